@@ -1,0 +1,35 @@
+#pragma once
+// Small numeric and layout helpers used everywhere: distance, sign, the two angle conventions,
+// angle addition, remainders, truncation, the random real and the patches of the quad just added.
+
+#include <cstdint>
+#include <string_view>
+
+namespace rf {
+
+struct Main;
+
+// Degrees per radian as the bearing conversion divides by it.
+inline constexpr double kRadiansPerDegreeDiv = 0.0174532925199;
+// The single-precision value of pi / 180 that the vector conversion multiplies by.
+inline constexpr double kRadiansPerDegreeMul = 0.01745329238474369;
+
+double distancia(double x1, double y1, double x2, double y2);
+std::int32_t signo(double num);
+// Bearing from below: 0 down, 90 right, 180 up, 270 left.
+std::int32_t coord_to_grado(double x, double y);
+// Bearing from above, clockwise from up.
+double coord_to_gradoU(double x, double y);
+double grade_to_coord(std::string_view axis, double grade, double dist);
+double grade_to_coordU(std::string_view axis, double grade, double dist);
+std::int32_t suma_grados(std::int32_t gr1, std::int32_t gr2);
+std::int32_t max2(double num, std::int32_t max);
+std::int32_t fuin_fuan(double num, std::int32_t max);
+std::int32_t inte(double n);
+double range(Main& m, double min, double max);
+std::int32_t irn4(const Main& m);
+void SCR(Main& m);
+void CUA(Main& m);
+void TXT4(Main& m, std::string_view s);
+
+}  // namespace rf

@@ -1,0 +1,95 @@
+#include <cstdio>
+#include <string>
+
+#include "game/core/world.h"
+#include "game/display/display.h"
+
+namespace rf {
+
+namespace {
+// Every slot gets its own sprite object and label the first time it is used; afterwards only
+// its tint and flash are reset, since each user of a slot sets its own.
+void lod(Main& m, int idx) {
+    class8_plane& p = m.plane[static_cast<std::size_t>(idx)];
+    platform::Scene& scene = *m.pf.scene;
+    if (p.upload == "on") {
+        p.GO = scene.instantiate_sprite(m.GO_plane1B, 55, 800.4f, 0);
+        platform::SpriteObject& go = scene.sprite(p.GO);
+        char name[16];
+        std::snprintf(name, sizeof name, "plane %d", idx);
+        go.name = name;
+        go.parent = m.folderB;
+        go.active = true;
+        p.TXT = scene.instantiate_label(m.MyTextB, 55, 800.4f, 0);
+        platform::TextLabel& label = scene.label(p.TXT);
+        label.parent = m.MyCanvasB;
+        label.enabled = false;
+        p.upload = "";
+    }
+    platform::SpriteObject& go = scene.sprite(p.GO);
+    go.tint = platform::Color{1, 1, 1, 1};
+    go.flash_amount = 0;
+}
+
+float dot_alpha(std::string_view col) {
+    if (col == "rgba(255,128,128,0.8)") return 0.8f;
+    if (col == "rgba(255,128,128,0.1)") return 0.1f;
+    return 0.5f;
+}
+}  // namespace
+
+void add_plane(Main& m, std::string_view kind, std::string_view nick, double x, double y,
+               std::int32_t frame) {
+    m.ireturning = 0;
+    lod(m, 0);
+    for (int i = 1; i < kPlanes; ++i) {
+        class8_plane& p = m.plane[static_cast<std::size_t>(i)];
+        if (p.o != "") continue;
+        p.o = "on";
+        p.kind = kind;
+        p.name = nick;
+        p.xx = x;
+        p.yy = y;
+        p.w = 100;
+        p.h = 100;
+        p.center_x = 0.5;
+        p.center_y = 0.5;
+        p.flip = false;
+        p.frame = frame;
+        p.screen_move = "on";
+        lod(m, i);
+        m.ireturning = i;
+        return;
+    }
+}
+
+void plane_clear(Main& m) {
+    platform::Scene& scene = *m.pf.scene;
+    for (class8_plane& p : m.plane) {
+        p.o = "";
+        if (p.upload == "") {
+            scene.sprite(p.GO).active = false;
+            scene.label(p.TXT).enabled = false;
+        }
+    }
+}
+
+void draw_punto(Main& m, double x, double y, double rad, std::string_view col) {
+    add_plane(m, "basic", "drawpoint", m.zoom * x, m.zoom * y + (1 - m.zoom) * (-255), 0);
+    class8_plane& p = m.plane[static_cast<std::size_t>(m.ireturning)];
+    p.screen_move = "";
+    p.w = 2 * rad * m.zoom;
+    p.h = 2 * rad * m.zoom;
+    m.pf.scene->sprite(p.GO).tint = platform::Color{1, 0.5f, 0.5f, dot_alpha(col)};
+}
+
+void draw_puntoB(Main& m, double x, double y, double rad, std::string_view col) {
+    add_plane(m, "basic", "drawpoint", x, y, 0);
+    class8_plane& p = m.plane[static_cast<std::size_t>(m.ireturning)];
+    p.screen_move = "";
+    p.w = 2 * rad;
+    p.h = 2 * rad;
+    m.pf.scene->sprite(p.GO).tint = platform::Color{1, 0.5f, 0.5f, dot_alpha(col)};
+}
+
+}  // namespace rf

@@ -1,0 +1,146 @@
+#include "platform/assets.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace rf::platform {
+
+namespace {
+bool read_file(const std::filesystem::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+std::uint32_t be32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+// Reads the PNG signature and the IHDR chunk's size.
+bool png_size(const std::filesystem::path& p, int& w, int& h, std::string& why) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+        why = "cannot open the file";
+        return false;
+    }
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.gcount() != sizeof head || std::memcmp(head, kSig, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0) {
+        why = "not a PNG image";
+        return false;
+    }
+    w = static_cast<int>(be32(head + 16));
+    h = static_cast<int>(be32(head + 20));
+    return true;
+}
+}  // namespace
+
+bool parse_sheet_manifest(const std::string& text, SheetInfo& sheet, std::string& why) {
+    std::istringstream in(text);
+    std::string line;
+    int line_no = 0;
+    bool header = false;
+    std::string image;
+    while (std::getline(in, line)) {
+        ++line_no;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream ls(line);
+        std::string word;
+        ls >> word;
+        auto bad = [&](const char* what) {
+            why = "line " + std::to_string(line_no) + ": " + what;
+            return false;
+        };
+        if (!header) {
+            int version = 0;
+            if (word != "rushfield-sheet" || !(ls >> version) || version != 1)
+                return bad("expected 'rushfield-sheet 1'");
+            header = true;
+        } else if (word == "image") {
+            std::getline(ls >> std::ws, image);
+            if (image.empty()) return bad("image without a file name");
+        } else if (word == "size") {
+            if (!(ls >> sheet.width >> sheet.height) || sheet.width <= 0 || sheet.height <= 0)
+                return bad("bad size");
+        } else if (word == "frame") {
+            SpriteFrame f;
+            if (!(ls >> f.index >> f.x >> f.y >> f.w >> f.h >> f.pivot_x >> f.pivot_y))
+                return bad("bad frame line");
+            if (f.index != static_cast<int>(sheet.frames.size()))
+                return bad("frames must be numbered 0, 1, 2 ... in order");
+            if (f.w <= 0 || f.h <= 0 || f.x < 0 || f.y < 0 || !std::isfinite(f.pivot_x) ||
+                !std::isfinite(f.pivot_y))
+                return bad("bad frame rectangle or pivot");
+            if (sheet.width > 0 && (f.x + f.w > sheet.width || f.y + f.h > sheet.height))
+                return bad("frame outside the sheet");
+            sheet.frames.push_back(f);
+        } else {
+            return bad("unknown entry");
+        }
+    }
+    if (!header) {
+        why = "empty manifest";
+        return false;
+    }
+    if (image.empty() || sheet.width <= 0) {
+        why = "missing image or size";
+        return false;
+    }
+    sheet.png = image;
+    return true;
+}
+
+bool FileResources::fail(const std::filesystem::path& file, const std::string& why) {
+    error_ = "cannot load '" + file.string() + "': " + why;
+    return false;
+}
+
+bool FileResources::load_sprites(const std::string& path, std::vector<SpriteFrame>& out) {
+    std::filesystem::path manifest = root_ / (path + ".sheet");
+    std::string text;
+    if (!read_file(manifest, text)) return fail(manifest, "missing or unreadable");
+    SheetInfo sheet;
+    sheet.path = path;
+    std::string why;
+    if (!parse_sheet_manifest(text, sheet, why)) return fail(manifest, why);
+    sheet.png = manifest.parent_path() / sheet.png;
+    int w = 0, h = 0;
+    if (!png_size(sheet.png, w, h, why)) return fail(sheet.png, why);
+    if (w != sheet.width || h != sheet.height)
+        return fail(sheet.png, "image size differs from its manifest");
+    int id = static_cast<int>(sheets_.size());
+    for (SpriteFrame& f : sheet.frames) f.sheet = id;
+    out.insert(out.end(), sheet.frames.begin(), sheet.frames.end());
+    sheets_.push_back(std::move(sheet));
+    return true;
+}
+
+int FileResources::load_clip(const std::string& path) {
+    std::filesystem::path file = root_ / (path + ".wav");
+    std::ifstream in(file, std::ios::binary);
+    char head[12] = {};
+    if (!in) {
+        fail(file, "missing or unreadable");
+        return -1;
+    }
+    in.read(head, sizeof head);
+    if (in.gcount() != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0) {
+        fail(file, "not a WAV file");
+        return -1;
+    }
+    clips_.push_back(file);
+    clip_names_.push_back(path);
+    return static_cast<int>(clips_.size() - 1);
+}
+
+}  // namespace rf::platform

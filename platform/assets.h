@@ -1,0 +1,48 @@
+#pragma once
+// Resources from the asset folder that the asset tool writes: sprite sheets as a PNG plus a
+// manifest of frame rectangles and pivots, audio clips as WAV files.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace rf::platform {
+
+struct SheetInfo {
+    std::string path;            // resource path, e.g. "player/unit warrior"
+    std::filesystem::path png;   // the sheet's image file
+    int width = 0, height = 0;   // as the manifest states
+    std::vector<SpriteFrame> frames;
+};
+
+// Reads "P.sheet" manifests; checks that each sheet's PNG exists and is a PNG of the stated
+// size. Loads nothing into a device: a backend uploads the images itself.
+class FileResources final : public Resources {
+public:
+    explicit FileResources(std::filesystem::path root) : root_(std::move(root)) {}
+
+    bool load_sprites(const std::string& path, std::vector<SpriteFrame>& out) override;
+    int load_clip(const std::string& path) override;
+    std::string last_error() const override { return error_; }
+
+    const std::filesystem::path& root() const { return root_; }
+    const std::vector<SheetInfo>& sheets() const { return sheets_; }
+    const std::vector<std::filesystem::path>& clips() const { return clips_; }
+    const std::string& clip_path(int clip) const { return clip_names_.at(static_cast<std::size_t>(clip)); }
+
+private:
+    bool fail(const std::filesystem::path& file, const std::string& why);
+
+    std::filesystem::path root_;
+    std::vector<SheetInfo> sheets_;
+    std::vector<std::filesystem::path> clips_;
+    std::vector<std::string> clip_names_;
+    std::string error_;
+};
+
+// Parses one manifest text; false with a reason on any malformed line.
+bool parse_sheet_manifest(const std::string& text, SheetInfo& sheet, std::string& why);
+
+}  // namespace rf::platform

@@ -1,0 +1,16 @@
+#pragma once
+// The progress store on SQLite: every set is its own durable transaction.
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace rf::platform {
+
+// Opens (or creates) the store file. A file that cannot be opened or is damaged is moved
+// aside (never deleted) and a fresh store is made in its place; what happened is written to
+// stderr and to the log. Returns null only if no store can be made at that path at all.
+std::unique_ptr<KeyValueStore> open_sqlite_store(const std::string& file, Log* log);
+
+}  // namespace rf::platform
