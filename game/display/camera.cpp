@@ -1,13 +1,55 @@
-#include "game/display/display.h"
+#include <algorithm>
+#include <cmath>
 
 #include "game/core/world.h"
+#include "game/display/display.h"
 
 namespace rf {
 
-void mymaso_scroll(Main&) {}
+// The shop list follows a drag one to one and coasts after a fling, slowing by a tenth a step.
+void mymaso_scroll(Main& m) {
+    if (m.section != "item") return;
+    const double my = m.mouse_y - 1800;
+    if (m.mouse_down == "on") {
+        m.scroll_ini = my;
+        m.scroll_ini2 = m.scroll_y;
+        m.scroll_slash = my;
+        m.scroll_yy = my;
+        m.scroll_vy = 0;
+    }
+    if (m.mouse_hold == "on") {
+        m.scroll_slash = my - m.scroll_ini;
+        m.scroll_yy = m.scroll_yy + std::floor(my - m.scroll_yy) * 0.1;
+    }
+    // The fling speed is how far the finger ran ahead of its smoothed height.
+    if (m.mouse_up == "on") m.scroll_vy = (my - m.scroll_yy) * 0.2;
+    m.scroll_yy = m.scroll_yy + m.scroll_vy;
+    m.scroll_vy = m.scroll_vy * 0.9;
+    if (m.mouse_hold == "on") m.scroll_y = m.scroll_ini2 + m.scroll_slash;
+    if (m.mouse_hold == "") m.scroll_y = m.scroll_y + std::floor(m.scroll_vy);
+    m.scroll_y = std::clamp(m.scroll_y, 0.0, 400.0);
+}
 
-void screen_move(Main&) {}
+// The camera eases towards the offset that keeps the rear unit 480 screen units left of the
+// centre; the dead zone keeps it from creeping after every small step of the army.
+void screen_move(Main& m) {
+    const double d = m.screen_pivotx + (1 / m.zoom) * 480 - m.screen_x;
+    if (std::fabs(d) > 45) m.screen_x = m.screen_x + d * 0.06;
+}
 
-void zoom_run(Main&) {}
+// The zoom aims at bands of army width 300 apart, so it does not breathe with every unit that
+// steps forward, and follows the band with 5 % smoothing.
+void zoom_run(Main& m) {
+    const double w = m.zoom_pivotx - m.screen_pivotx;
+    if (w > m.zoom_motion1 + 300) m.zoom_motion1 += 300;
+    if (w < m.zoom_motion1 - 300) m.zoom_motion1 -= 300;
+    if (m.zoom_motion1 < 900) m.zoom_motion1 = 900;
+    if (m.zoom_motion1 > 1800) m.zoom_motion1 = 1800;
+    m.zoom_motion2 = m.zoom_motion2 + (m.zoom_motion1 - m.zoom_motion2) * 0.05;
+    double z = (m.zoom_motion2 - 900) * (-0.0010666666666666667) * 0.5 + 1;
+    if (z < 0.5) z = 0.5;
+    if (z > 1) z = 1;
+    m.zoom = z;
+}
 
 }  // namespace rf

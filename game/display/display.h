@@ -8,6 +8,7 @@
 namespace rf {
 
 struct Main;
+struct class8_motion;
 
 // Plane list.
 void add_plane(Main& m, std::string_view kind, std::string_view nick, double x, double y,
@@ -15,6 +16,20 @@ void add_plane(Main& m, std::string_view kind, std::string_view nick, double x, 
 void plane_clear(Main& m);
 void draw_punto(Main& m, double x, double y, double rad, std::string_view col);
 void draw_puntoB(Main& m, double x, double y, double rad, std::string_view col);
+
+// Motion tweens: springy pops of menu quads, looked up by key.
+void motion_add(Main& m, std::string_view k, double x, double y, double scl, double mox,
+                double moy, double mvx, double mvy);
+class8_motion& motion_process(class8_motion& rec, double x, double y, double scl);
+double busca_motion_scl(const Main& m, std::string_view axis, std::string_view k);
+double busca_motion_pos(const Main& m, std::string_view axis, std::string_view k, double pos,
+                        double dis);
+void MOT(Main& m, std::string_view k, std::int32_t idx);
+void MOT(Main& m, std::string_view k);  // on the quad just added
+void MOT2(Main& m, std::string_view k, double x, double y, double x2, double y2,
+          std::int32_t idx);
+void MOT2(Main& m, std::string_view k, double x, double y, double x2, double y2);
+void add_motion_move(Main& m, std::string_view k, double x, double y);
 
 // Pipeline routines.
 void BackGround(Main& m);

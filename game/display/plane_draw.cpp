@@ -1,9 +1,95 @@
-#include "game/display/display.h"
+#include <cstddef>
 
 #include "game/core/world.h"
+#include "game/display/display.h"
 
 namespace rf {
 
-void plane_draw(Main&) {}
+namespace {
+// The battlefield's ground line: zoom scales battlefield quads about this height.
+constexpr double kGroundY = -255;
+
+// Catalogue index of a nick, -1 if none; empty entries never match.
+int _bid(const Main& m, std::string_view nick) {
+    for (int i = 0; i < kSprites; ++i) {
+        const class8_sprite& s = m.sprite[static_cast<std::size_t>(i)];
+        if (s.filled && s.nick == nick) return i;
+    }
+    return -1;
+}
+
+// Applies the label style named by the slot; an unknown name keeps whatever the label last had,
+// so a slot's layout carries over to later texts drawn in it.
+void txp(Main& m, int idx) {
+    const class8_plane& p = m.plane[static_cast<std::size_t>(idx)];
+    platform::TextLabel& label = m.pf.scene->label(p.TXT);
+    auto style = [&label](float px, float py, platform::TextAlign align, int size) {
+        label.pivot_x = px;
+        label.pivot_y = py;
+        label.align = align;
+        label.font_size = size;
+    };
+    if (p.name == "window") style(0.5f, 0.5f, platform::TextAlign::UpperCenter, 35);
+    else if (p.name == "window lft") style(0, 0.5f, platform::TextAlign::UpperLeft, 35);
+    else if (p.name == "window rgt") style(1, 0.5f, platform::TextAlign::UpperRight, 35);
+    else if (p.name == "window bonus") style(0, 0.5f, platform::TextAlign::UpperLeft, 42);
+}
+}  // namespace
+
+void plane_draw(Main& m) {
+    platform::Scene& scene = *m.pf.scene;
+    for (int i = 0; i < kPlanes; ++i) {
+        class8_plane& p = m.plane[static_cast<std::size_t>(i)];
+        if (p.o != "on") continue;
+        // A slot marked in use by hand before it was ever added has no objects to show.
+        if (p.upload != "") continue;
+
+        double x = p.xx;
+        double y = p.yy;
+        double width = p.w;
+        double height = p.h;
+        if (p.screen_move == "on") {
+            // The scene camera never moves: the camera offset and the zoom about the ground
+            // line are applied to each battlefield quad instead.
+            x = (p.xx - m.screen_x) * m.zoom;
+            y = (p.yy - m.screen_y) * m.zoom + (1 - m.zoom) * kGroundY;
+            width *= m.zoom;
+            height *= m.zoom;
+        }
+
+        if (p.kind != "text") {
+            platform::SpriteObject& go = scene.sprite(p.GO);
+            int idx = _bid(m, p.name);
+            const class8_sprite* entry =
+                idx >= 0 ? &m.sprite[static_cast<std::size_t>(idx)] : nullptr;
+            bool frame_ok = entry != nullptr && p.frame >= 0 &&
+                            static_cast<std::size_t>(p.frame) < entry->sprite.size();
+            // A quad naming no picture stays hidden but keeps its place in the order, so that
+            // the quads after it sort as they were added.
+            go.active = frame_ok;
+            if (frame_ok) {
+                go.frame = entry->sprite[static_cast<std::size_t>(p.frame)];
+                go.has_frame = true;
+                go.x = static_cast<float>(x);
+                go.y = static_cast<float>(y);
+                go.z = 0;
+                go.scale_x = static_cast<float>(width);
+                go.scale_y = static_cast<float>(height);
+                go.flip = p.flip;
+                go.sorting_order = m.layer_count;
+            }
+        } else {
+            txp(m, i);
+            platform::TextLabel& label = scene.label(p.TXT);
+            label.enabled = true;
+            label.x = static_cast<float>(x);
+            label.y = static_cast<float>(y);
+            label.z = 0;
+            label.sorting_order = m.layer_count;
+            if (label.text != p.text) label.text = p.text;
+        }
+        m.layer_count += 1;
+    }
+}
 
 }  // namespace rf
