@@ -1,11 +1,57 @@
-#include "game/menus/menus.h"
+// Game flow: the one-time hand-over from the logo screen and the set-up of a new run.
 
+#include <cmath>
+
+#include "game/battle/battle.h"
+#include "game/core/helpers.h"
 #include "game/core/world.h"
+#include "game/menus/menus.h"
+#include "game/menus/storage.h"
 
 namespace rf {
 
-void upload_game(Main&) {}
+void upload_game(Main& m) {
+    // The logo screen holds inicio clear until its last step, so this runs on that step.
+    if (m.fps <= 15 || m.inicio != "on") return;
+    m.section = "home";
+    storage_inicio(m);
+    card_upload(m);
+    m.inicio = "";
+}
 
-void new_game(Main&) {}
+void new_game(Main& m) {
+    if (m.upload != "on") return;
+    m.section = "play";
+
+    m.screen_x = 0;
+    m.screen_y = 0;
+    m.screen_pivotx = 0;
+    m.food = 0;
+    m.food2 = 0;
+    m.unit_max = 10;
+    m.unit_max2 = 10;
+    m.tree_adder = 0;
+
+    // Each of the four backdrops equally likely; the closed draw can land on 4 itself, which
+    // is folded into the last set.
+    m.bg_random = std::fmin(std::floor(range(m, 0, 4)), 3);
+
+    m.dificulty = 0;
+    m.dificulty_rd = 0;
+    m.dificulty_on = "";
+
+    m.gold_catch = 0;
+    m.score_kills = 0;
+    m.section_effect = 0;
+
+    for (class8_unit& u : m.unit) u.o = "";
+    for (int i = 0; i < 5; ++i) m.enemy_pop_ar[static_cast<std::size_t>(i)] = 0;
+    for (class8_tree& t : m.tree) t.o = "";
+
+    unit_upload(m);
+
+    double r = range(m, 0, 100);
+    m.sound.play_sound(r < 50 ? "bg1" : "bg2");
+}
 
 }  // namespace rf

@@ -2,6 +2,8 @@
 // Menus, economy and game flow: runs, the home screen, the shop, the top bar, windows, score,
 // coins and the tap marker, settings buttons.
 
+#include <string_view>
+
 namespace rf {
 
 struct Main;
@@ -19,5 +21,11 @@ void window_buy_item(Main& m);
 void menu_UI_config_pos(Main& m);
 void score_run(Main& m);
 void cursor_run(Main& m);
+
+// Coins: spawns one coin at (xF, yF) for every whole number from 0 below ttl.
+void coin_add(Main& m, double xF, double yF, double ttl);
+
+// Item effects on the player's army ("run" only).
+void item_plus_run(Main& m, std::string_view kF);
 
 }  // namespace rf

@@ -38,6 +38,15 @@ void storage_str_set(Main& m, std::string_view sF, std::string_view s2F) {
     m.pf.store->set_string(sF, s2F);
 }
 
+namespace {
+// A stored selection. A missing key would read as 0 and equip slot 0 whether it is owned or
+// not; it means "nothing equipped", as on the first start.
+double selection(Main& m, std::string_view sF) {
+    if (!m.pf.store->has(sF)) return -1;
+    return storage_int_get(m, sF);
+}
+}  // namespace
+
 void storage_inicio(Main& m) {
     if (storage_str_get(m, "once") != "once") {
         storage_str_set(m, "once", "once");
@@ -51,8 +60,8 @@ void storage_inicio(Main& m) {
     m.gold = storage_int_get(m, "gold");
     for (int k = 1; k <= 9; ++k) m.item_plus[k - 1].bought = storage_str_get(m, item_key(k));
     for (auto& item : m.item_plus) item.select = -1;
-    double a = storage_int_get(m, "item plus select 1");
-    double b = storage_int_get(m, "item plus select 2");
+    double a = selection(m, "item plus select 1");
+    double b = selection(m, "item plus select 2");
     // Only a damaged store holds an index outside the pool; such a value is ignored.
     auto valid = [](double s) { return s >= 0 && s < kItemPlus; };
     if (a != -1 && valid(a)) m.item_plus[static_cast<int>(a)].select = 1;

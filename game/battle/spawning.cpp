@@ -1,0 +1,143 @@
+// Spawning: units made from catalogue templates, the opening armies of a battle, and the
+// speed and size rules by unit type.
+
+#include <cmath>
+
+#include "game/battle/battle.h"
+#include "game/core/helpers.h"
+#include "game/core/world.h"
+
+namespace rf {
+
+void unit_add2(Main& m, double x, double y, int idx) {
+    m.ireturning = 0;
+    int slot = 0;
+    for (int i = 1; i < kUnits; ++i) {
+        if (m.unit[static_cast<std::size_t>(i)].o == "") {
+            slot = i;
+            break;
+        }
+    }
+    if (slot == 0) return;
+
+    // obj_x, obj_y, grade, skill_ivar1, skill_ivar2, spark and patrol are not reset: a unit
+    // spawned into a freed slot carries on with what the last occupant left there.
+    class8_unit& u = m.unit[static_cast<std::size_t>(slot)];
+    u.o = "on";
+    u.xx = x;
+    u.yy = y;
+    u.vel_x = 0;
+    u.vel_y = 0;
+    u.mov = "";
+    u.team = 0;
+    u.frame = 0;
+    u.action = "";
+    u.action_cnt = 0;
+    u.victim = -1;
+    u.victim_id = m.fps;
+    u.blood = 0;
+    u.skill_execute = "";
+    u.tinta_furia = 0;
+    u.tinta_heal = 0;
+
+    m.ireturning = slot;
+    unit_kind(m, idx);
+
+    u.hp_max = u.hp;
+    u.hp_projection = u.hp;
+    u.jump2d_x = 0;
+    u.jump2d_y = 0;
+    u.jump2d_xcount = 0;
+    u.jump2d_ycount = 0;
+    // Every unit flies at its own altitude, whatever its template says.
+    u.up = std::floor(range(m, 200, 280));
+    u.coin_effect = 0;
+    m.ireturning = slot;
+}
+
+void unit_kind(Main& m, int idx) {
+    // -1 means "no template"; any other index outside the catalogue is refused the same way
+    // rather than read past its end.
+    if (idx < 0 || idx >= kCards) return;
+    const class8_card& t = m.card[static_cast<std::size_t>(idx)];
+    class8_unit& u = m.unit[static_cast<std::size_t>(m.ireturning)];
+    u.kind = t.kind;
+    u.kind2 = t.kind2;
+    u.name = t.name;
+    u.sprite = t.sprite;
+    u.attack = t.attack;
+    u.attacks = t.attacks;
+    u.attackc = 0;
+    u.hp = t.hp;
+    u.hp_impact = t.hp;
+    u.attackable = t.attackable;
+    u.collitionable = t.collitionable;
+    u.size = t.size;
+    u.speed = busca_speed(t.speed, t.size);
+    u.range = t.range;
+    u.range_battle = t.range_battle;
+    u.coin = t.coin;
+    u.fly = t.fly;
+    u.idx = idx;
+    u.up = t.up;
+    u.die = t.die;
+    u.center_x = t.center_x;
+    u.center_y = t.center_y;
+    u.bono_kind = t.bono_kind;
+    u.bono_attack = t.bono_attack;
+    u.bono_hp = t.bono_hp;
+}
+
+void unit_upload(Main& m) {
+    int a = static_cast<int>(std::floor(range(m, 0, 3)));
+    int player = 0;
+    int enemy = 1;  // a = 3 comes out only when the draw is exactly 3
+    if (a == 0) {
+        player = 0;
+        enemy = 3;
+    } else if (a == 1) {
+        player = 1;
+        enemy = 0;
+    } else if (a == 2) {
+        player = 2;
+        enemy = 1;
+    }
+    for (int n = 0; n < 5; ++n) {
+        double r1 = range(m, -400, -200);
+        double r2 = range(m, 0, 200);
+        unit_add2(m, r1 + 55, r2 + 55, player);
+    }
+    for (int n = 0; n < 5; ++n) {
+        double r1 = range(m, 600, 1200);
+        double r2 = range(m, 0, 200);
+        unit_add2(m, r1 + 55, r2 + 55, enemy);
+        m.unit[static_cast<std::size_t>(m.ireturning)].team = 1;
+    }
+}
+
+double busca_speed(double spd, double siz) {
+    // Larger units are damped harder while they walk; the factor makes up for it.
+    static constexpr double kFactor[13] = {0,   1,   1.11, 1.22, 1.4, 1.69, 2.1,
+                                           2.6, 3.2, 3.9,  5,    6.4, 8.4};
+    for (int s = 1; s <= 12; ++s)
+        if (siz == s) return spd * kFactor[s];
+    return -1;
+}
+
+double busca_size(const Main& m, std::string_view k, int idx) {
+    std::string_view name;
+    if (idx >= 0 && idx < kUnits) name = m.unit[static_cast<std::size_t>(idx)].name;
+    if (k == "size") {
+        if (name == "giant") return 300;
+        if (name == "tiger") return 250;
+        return 200;
+    }
+    if (k == "bar") {
+        if (name == "giant") return 40;
+        if (name == "tiger") return 30;
+        return 5;
+    }
+    return 0;
+}
+
+}  // namespace rf
