@@ -1,5 +1,7 @@
 #include "platform/scene.h"
 
+#include "platform/particles.h"
+
 namespace rf::platform {
 
 namespace {
@@ -10,7 +12,7 @@ constexpr std::size_t kLabelCapacity = 256;
 constexpr std::size_t kEffectCapacity = 128;
 }  // namespace
 
-Scene::Scene() {
+Scene::Scene() : particles_(std::make_unique<ParticleState>(kEffectCapacity)) {
     sprites_.reserve(kSpriteCapacity);
     labels_.reserve(kLabelCapacity);
     effects_.reserve(kEffectCapacity);
@@ -61,6 +63,8 @@ Scene::Scene() {
         effects_.push_back(e);
     }
 }
+
+Scene::~Scene() = default;
 
 EffectRef Scene::effect_template(const std::string& name) const {
     for (std::size_t i = 0; i < effect_template_names_.size(); ++i)

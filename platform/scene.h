@@ -4,6 +4,7 @@
 // Everything is allocated up front so that a step in steady state allocates nothing.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ using LabelRef = int;
 using EffectRef = int;
 constexpr int kNull = -1;
 
+struct EffectLook;     // platform/particles.h: the emitters an effect object shows
+struct ParticleState;  // platform/particles.h: the live particles of every effect object
+
 struct SpriteObject {
     std::string name;
     ObjectRef parent = kNull;
@@ -56,6 +60,7 @@ struct TextLabel {
     int font_size = 30;
     std::string text;
     int sorting_order = 0;  // the order of the label's own canvas
+    Color color;            // the text's colour, white unless a label sets another
 };
 
 // A particle effect object: an instance of one of the named effect templates.
@@ -69,11 +74,13 @@ struct Effect {
     float scale = 1;
     int sorting_order = 0;
     std::uint32_t serial = 0;  // bumped on every instantiation so a backend can tell reuse apart
+    const EffectLook* look = nullptr;  // copied from the template; null shows nothing
 };
 
 class Scene {
 public:
     Scene();
+    ~Scene();
 
     // Scene objects that the level provides before any script runs.
     ObjectRef plane_template() const { return plane_template_; }
@@ -107,6 +114,10 @@ public:
     // How many effect templates exist; effect handles below this are templates.
     int effect_template_count() const { return static_cast<int>(effect_template_names_.size()); }
 
+    // The particles of the effect objects (platform/particles.h).
+    ParticleState& particles() { return *particles_; }
+    const ParticleState& particles() const { return *particles_; }
+
 private:
     std::vector<SpriteObject> sprites_;
     std::vector<TextLabel> labels_;
@@ -115,6 +126,7 @@ private:
     ObjectRef plane_template_ = kNull, folder_ = kNull, canvas_ = kNull;
     LabelRef text_template_ = kNull, debug_label_ = kNull;
     std::uint32_t next_serial_ = 1;
+    std::unique_ptr<ParticleState> particles_;
 };
 
 // The names of the effect templates the scene provides.

@@ -1,11 +1,132 @@
-#include "game/menus/menus.h"
+// Coins and the tap marker. Coins burst from a fallen unit, bounce along the ground line, drift
+// to their own spot beside the leftmost unit and are picked up by the player's units; picked-up
+// coins count for the current run only. The marker drops onto the point the army was sent to.
+#include <algorithm>
 
+#include "game/army/army.h"
+#include "game/core/helpers.h"
 #include "game/core/world.h"
+#include "game/display/display.h"
+#include "game/menus/menus.h"
 
 namespace rf {
 
-void coin_run(Main&) {}
+namespace {
 
-void cursor_run(Main&) {}
+constexpr double kBounceLine = -205;
+constexpr double kBounceSpeed = 45;
+constexpr double kPickupReach = 100;
+constexpr double kPickupAfter = 15;    // steps before a coin can be picked up
+constexpr double kSteerAfter = 50;     // steps before a coin heads for its spot
+constexpr double kCoinLife = 300;      // steps a coin waits to be picked up
+constexpr double kCoinSpacing = 20;
+constexpr double kMarkerSteps = 137.5; // counts down to -0.5: drawn on 138 steps
+constexpr double kMarkerTop = 200;
+constexpr double kMarkerRest = -155;
+constexpr double kGround = -255;
+
+bool double_coin_equipped(const Main& m) { return m.item_plus[0].select != -1; }
+
+}  // namespace
+
+void coin_add(Main& m, double xF, double yF, double ttl) {
+    for (double i = 0; i < ttl; i += 1) {
+        int slot = -1;
+        for (int s = 0; s < kCoins; ++s) {
+            if (m.coin_play[static_cast<std::size_t>(s)].o == "") {
+                slot = s;
+                break;
+            }
+        }
+        // Nothing frees a slot while coins are added, so once the pool is full the rest of the
+        // coins would find none either.
+        if (slot == -1) return;
+        const double theta = range(m, 0, 50) - 25;
+        const double vx = grade_to_coordU("x", theta, 80);
+        const double vy = grade_to_coordU("y", theta, 80);
+        const double u = range(m, 20, 40);
+        class8_coin_play& c = m.coin_play[static_cast<std::size_t>(slot)];
+        c.o = "on";
+        c.xx = xF;
+        c.yy = yF;
+        c.vel_x = vx;
+        c.vel_y = vy + u;
+        c.tick = 0;
+    }
+}
+
+void coin_run(Main& m) {
+    if (m.section != "play") return;
+
+    for (int i = 0; i < kCoins; ++i) {
+        class8_coin_play& c = m.coin_play[static_cast<std::size_t>(i)];
+        if (c.o != "on") continue;
+        const double x = c.xx, y = c.yy, vx = c.vel_x, vy = c.vel_y, t = c.tick;
+
+        double a = vx;
+        if (t > kSteerAfter) {
+            const double to_spot = m.screen_pivotx + kCoinSpacing * i - x;
+            a = vx + 0.001 * to_spot + (to_spot < 0 ? -1 : 1);
+        }
+        const double vy2 = y <= kBounceLine ? kBounceSpeed : (vy - 3) * 0.9;
+
+        if (t > kPickupAfter && y <= kBounceLine) {
+            bool heard = false;
+            // Every player unit in reach counts, not only the first.
+            for (const class8_unit& u : m.unit) {
+                if (u.o != "on" || u.team != 0) continue;
+                if (distancia(x, y, u.xx, u.yy) >= kPickupReach) continue;
+                c.o = "";
+                m.gold_catch += 1;
+                if (double_coin_equipped(m)) m.gold_catch += 1;
+                if (!heard) {
+                    heard = true;
+                    const double r = range(m, 0, 100);
+                    m.sound.play_sound(r < 50 ? "dialogin_jelly" : "dialogout_jelly");
+                }
+            }
+        }
+        if (t > kCoinLife) c.o = "";
+
+        const std::int32_t frame = max2(static_cast<double>(inte(m.fps * 0.3)), 10);
+        add_plane(m, "basic", "coin", x + vx, y + vy, frame);
+        class8_plane& q = m.plane[static_cast<std::size_t>(m.ireturning)];
+        q.w = 60;
+        q.h = 60;
+
+        c.xx = x + vx;
+        c.yy = y + vy;
+        c.vel_x = a * 0.9;
+        c.vel_y = vy2;
+        c.tick = t + 1;
+    }
+
+    // The glow over a unit the companion marked: a sparkle every 16 steps while it lasts.
+    for (int i = 0; i < kUnits; ++i) {
+        class8_unit& u = m.unit[static_cast<std::size_t>(i)];
+        if (u.o != "on" || !(u.coin_effect > 0)) continue;
+        if (max2(u.coin_effect, 16) == 0)
+            fire_add2(m, "heal", u.xx, u.yy + 50, u.xx, u.yy + 55, 0, 0, {0, 20, 0.1});
+        u.coin_effect -= 1;
+    }
+}
+
+void cursor_run(Main& m) {
+    if (m.click_effec == 14) {
+        m.cursor_ar[0] = kMarkerSteps;
+        m.cursor_ar[1] = m.click_effect_x + m.screen_x;
+        m.cursor_ar[2] = kMarkerTop;
+        for (class8_motion& t : m.motion)
+            if (t.k == "cursor") t.o = "";
+        motion_add(m, "cursor", 0, 0, 100, 0, 888, 0, -110);
+    }
+    if (m.cursor_ar[0] > 0) {
+        const double y = std::max(m.cursor_ar[2] + (kGround - m.cursor_ar[2]) * 0.15, kMarkerRest);
+        add_plane(m, "basic", "cursor", m.cursor_ar[1], y, 0);
+        MOT2(m, "cursor", m.cursor_ar[1], y, 5, -100);
+        m.cursor_ar[0] -= 1;
+        m.cursor_ar[2] = y;
+    }
+}
 
 }  // namespace rf

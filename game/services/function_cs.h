@@ -10,7 +10,8 @@ struct Main;
 struct function_cs {
     explicit function_cs(Main& m) : m_(m) {}
 
-    // Copies the six scene templates into the fields the projectile routine reads.
+    // Gives the scene's six effect templates their looks and copies them into the fields the
+    // projectile routine reads.
     void start();
 
     platform::EffectRef ps_blank_B = platform::kNull;

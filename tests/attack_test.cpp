@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/army/army.h"
+#include "game/battle/battle.h"
+#include "tests/battle_world.h"
+
+namespace rf::test {
+namespace {
+
+constexpr int kWarrior = 0, kArcher = 1, kTiger = 2, kGiant = 3, kBomber = 5, kDragon = 6;
+
+struct AttackWorld : BattleWorld {
+    AttackWorld() { m->fps = 10; }  // target choice runs on multiples of 5
+
+    std::vector<std::string> sounds() {
+        std::vector<std::string> keys;
+        for (int clip : platform.audio.effects) keys.emplace_back(m->sound.key_of_clip(clip));
+        return keys;
+    }
+};
+
+TEST(UnitAttack, TwoArchersShareOutTheProjectedHitPoints) {
+    AttackWorld w;
+    int first = w.spawn(kArcher, 0, -255);
+    int second = w.spawn(kArcher, 10, -255);
+    int nearest = w.spawn(kWarrior, 300, -255, 1);
+    int next = w.spawn(kWarrior, 400, -255, 1);
+    // 15 a shot, doubled for a warrior: one arrow uses up a projection of 30.
+    w.unit(nearest).hp_projection = 30;
+    w.unit(next).hp_projection = 80;
+    unit_attack(*w.m);
+    EXPECT_EQ(w.unit(first).victim, nearest);
+    EXPECT_EQ(w.unit(nearest).hp_projection, 0);
+    EXPECT_EQ(w.unit(second).victim, next) << "the nearest is already spoken for";
+    EXPECT_EQ(w.unit(next).hp_projection, 50);
+    for (int s : {first, second}) {
+        EXPECT_EQ(w.unit(s).action, "atk") << "within shooting distance";
+        EXPECT_EQ(w.unit(s).mov, "");
+    }
+}
+
+TEST(UnitAttack, ReservesSingleDamageAgainstOtherTypes) {
+    AttackWorld w;
+    int archer = w.spawn(kArcher, 0, -255);
+    int tiger = w.spawn(kTiger, 300, -255, 1);
+    const double before = w.unit(tiger).hp_projection;
+    unit_attack(*w.m);
+    EXPECT_EQ(w.unit(archer).victim, tiger);
+    EXPECT_EQ(w.unit(tiger).hp_projection, before - 15);
+}
+
+TEST(UnitAttack, MeleeNeverPicksFlyersRangedDoes) {
+    struct Case {
+        int attacker;
+        bool finds;
+    };
+    for (Case c : {Case{kWarrior, false}, Case{kTiger, false}, Case{kArcher, true}}) {
+        AttackWorld w;
+        int a = w.spawn(c.attacker, 0, -255);
+        int dragon = w.spawn(kDragon, 200, 0, 1);
+        ASSERT_EQ(w.unit(dragon).fly, "on");
+        unit_attack(*w.m);
+        EXPECT_EQ(w.unit(a).victim, c.finds ? dragon : -1) << w.unit(a).name;
+    }
+}
+
+TEST(UnitAttack, MeleeWalksToTheNearestEnemyAndStrikesOnlyInContact) {
+    AttackWorld w;
+    int warrior = w.spawn(kWarrior, 0, -255);
+    int far = w.spawn(kWarrior, 600, -255, 1);
+    int near = w.spawn(kWarrior, 400, -255, 1);
+    w.spawn(kWarrior, 100, -255, 0);  // a friend nearer still
+    unit_attack(*w.m);
+    const class8_unit& u = w.unit(warrior);
+    EXPECT_EQ(u.victim, near);
+    EXPECT_EQ(u.mov, "on");
+    EXPECT_EQ(u.obj_x, 400);
+    EXPECT_EQ(u.obj_y, -255);
+    EXPECT_NE(u.action, "atk");
+    (void)far;
+
+    w.unit(warrior).xx = 360;  // contact
+    w.m->fps = 15;
+    unit_attack(*w.m);
+    EXPECT_EQ(w.unit(warrior).action, "atk");
+    EXPECT_EQ(w.unit(warrior).mov, "");
+}
+
+TEST(UnitAttack, GiantOnTheGroundLeapsAtAnArcherWithin500) {
+    struct Case {
+        double giant_y;
+        double archer_x;
+        bool leaps;
+    };
+    for (Case c : {Case{-255, 450, true}, Case{-255, 700, false}, Case{-100, 450, false}}) {
+        AttackWorld w;
+        int giant = w.spawn(kGiant, 0, c.giant_y);
+        int warrior = w.spawn(kWarrior, 200, -255, 1);  // nearer than the archer
+        int archer = w.spawn(kArcher, c.archer_x, -255, 1);
+        unit_attack(*w.m);
+        const class8_unit& g = w.unit(giant);
+        SCOPED_TRACE(c.archer_x);
+        if (c.leaps) {
+            EXPECT_EQ(g.skill_execute, "jump");
+            EXPECT_EQ(g.skill_ivar1, archer);
+            EXPECT_EQ(g.victim, archer);
+        } else {
+            EXPECT_EQ(g.skill_execute, "");
+            EXPECT_EQ(g.victim, warrior);
+        }
+    }
+}
+
+TEST(UnitAttack, KeepsItsVictimInReachAndDropsItBeyond) {
+    AttackWorld w;
+    int warrior = w.spawn(kWarrior, 0, -255);
+    int old_victim = w.spawn(kWarrior, 800, -255, 1);
+    int nearer = w.spawn(kWarrior, 500, -255, 1);
+    w.unit(warrior).victim = old_victim;
+    unit_attack(*w.m);
+    EXPECT_EQ(w.unit(warrior).victim, old_victim) << "within reach 1000 the old victim wins";
+
+    w.unit(old_victim).xx = 1200;
+    w.m->fps = 15;
+    unit_attack(*w.m);
+    EXPECT_EQ(w.unit(warrior).victim, nearer) << "beyond reach it is dropped";
+}
+
+TEST(UnitAttack, RunsOnlyOnEveryFifthStepAndNotWhileSentWalking) {
+    struct Case {
+        double fps;
+        std::string mov;
+        double patrol;
+        bool chooses;
+    };
+    for (const Case& c : {Case{10, "", 0, true}, Case{11, "", 0, false}, Case{14, "", 0, false},
+                          Case{10, "on", 5, false}, Case{10, "on", -1, true}}) {
+        AttackWorld w;
+        w.m->fps = c.fps;
+        int a = w.spawn(kWarrior, 0, -255);
+        int enemy = w.spawn(kWarrior, 300, -255, 1);
+        w.unit(a).mov = c.mov;
+        w.unit(a).patrol = c.patrol;
+        unit_attack(*w.m);
+        EXPECT_EQ(w.unit(a).victim, c.chooses ? enemy : -1)
+            << "fps " << c.fps << " mov '" << c.mov << "' patrol " << c.patrol;
+    }
+}
+
+TEST(UnitDamage, MeleeBlowLandsAtItsPeriodWithItsSound) {
+    struct Case {
+        int attacker;
+        float draw;
+        const char* sound;
+    };
+    for (Case c : {Case{kWarrior, 10, "9"}, Case{kWarrior, 60, "2"}, Case{kTiger, 49.9f, "9"},
+                   Case{kGiant, 80, "9"}}) {
+        AttackWorld w;
+        FixedRandom fixed(c.draw);
+        w.m->pf.random = &fixed;
+        int a = w.spawn(c.attacker, 0, -255);
+        int v = w.spawn(kArcher, 50, -255, 1);
+        class8_unit& u = w.unit(a);
+        u.action = "atk";
+        u.victim = v;
+        u.attackc = u.attacks - 1;
+        const double hp = w.unit(v).hp;
+        unit_damage(*w.m);
+        EXPECT_EQ(w.unit(v).hp, hp) << "one step short of the period";
+
+        u.attackc = u.attacks;
+        const int draws = fixed.calls;
+        unit_damage(*w.m);
+        SCOPED_TRACE(u.name);
+        EXPECT_EQ(w.unit(v).hp, hp - busca_bono_atk(*w.m, a, v));
+        EXPECT_EQ(u.attackc, 0);
+        EXPECT_EQ(w.unit(v).blood, 0.3);
+        EXPECT_EQ(w.sounds(), std::vector<std::string>{c.sound});
+        EXPECT_EQ(fixed.calls - draws, c.attacker == kGiant ? 0 : 1);
+    }
+}
+
+TEST(UnitDamage, ArcherAndBomberLaunchTheirProjectiles) {
+    struct Case {
+        int attacker;
+        const char* kind;
+        double born;
+        double speed;
+    };
+    for (Case c : {Case{kArcher, "arrow1", 7, 16}, Case{kBomber, "bomb", 0, 7}}) {
+        AttackWorld w;
+        int a = w.spawn(c.attacker, 0, -255);
+        int v = w.spawn(kWarrior, 500, -255, 1);
+        class8_unit& u = w.unit(a);
+        u.action = "atk";
+        u.victim = v;
+        u.attackc = u.attacks;
+        const double hp = w.unit(v).hp;
+        unit_damage(*w.m);
+        EXPECT_EQ(u.attackc, 0);
+        EXPECT_EQ(w.unit(v).hp, hp) << "the damage comes on arrival";
+        const class8_fire& f = w.m->fire[1];
+        ASSERT_EQ(f.o, "on") << c.kind;
+        EXPECT_EQ(f.kind, c.kind);
+        EXPECT_EQ(f.xx, 0);
+        EXPECT_EQ(f.yy, -255 + u.center_y);
+        EXPECT_EQ(f.obj_x, 500);
+        EXPECT_EQ(f.obj_y, -255 + u.center_y) << "aimed at the shooter's own height";
+        EXPECT_EQ(f.born, c.born);
+        EXPECT_NEAR(f.vel_x, c.speed, 1e-6);
+        EXPECT_EQ(f.damage, busca_bono_atk(*w.m, a, v));
+        EXPECT_EQ(f.victim, v);
+        EXPECT_EQ(f.victim_id, w.unit(v).victim_id);
+    }
+}
+
+TEST(UnitDamage, NothingWithoutAVictimOrOutsideTheAttackState) {
+    AttackWorld w;
+    int a = w.spawn(kWarrior, 0, -255);
+    int v = w.spawn(kArcher, 50, -255, 1);
+    class8_unit& u = w.unit(a);
+    u.attackc = 100;
+    u.victim = v;
+    u.action = "mov";
+    const double hp = w.unit(v).hp;
+    unit_damage(*w.m);
+    u.action = "atk";
+    u.victim = -1;
+    unit_damage(*w.m);
+    EXPECT_EQ(w.unit(v).hp, hp);
+    EXPECT_EQ(u.attackc, 100);
+}
+
+TEST(UnitDie, DiesAtZeroHitPointsOrLifetime) {
+    struct Case {
+        double hp, die;
+        bool dies;
+    };
+    for (Case c : {Case{0, 100, true}, Case{-5, 100, true}, Case{0.001, 100, false},
+                   Case{50, 0, true}, Case{50, 1, false}}) {
+        AttackWorld w;
+        int s = w.spawn(kWarrior, 0, -255);
+        w.unit(s).hp = c.hp;
+        w.unit(s).die = c.die;
+        unit_die(*w.m);
+        EXPECT_EQ(w.unit(s).o, c.dies ? "" : "on") << "hp " << c.hp << " die " << c.die;
+        EXPECT_EQ(w.unit(s).die, c.die - 1) << "the lifetime counts down, also on the last turn";
+    }
+}
+
+TEST(UnitDie, TheDeadAreNobodysVictimAnyMore) {
+    AttackWorld w;
+    int before = w.spawn(kWarrior, 0, -255);
+    int dying = w.spawn(kWarrior, 100, -255, 1);
+    int after = w.spawn(kArcher, 200, -255);
+    int other_target = w.spawn(kWarrior, 300, -255, 1);
+    int bystander = w.spawn(kArcher, 50, -255);
+    w.unit(before).victim = dying;
+    w.unit(after).victim = dying;
+    w.unit(bystander).victim = other_target;
+    w.unit(dying).hp = 0;
+    unit_die(*w.m);
+    EXPECT_EQ(w.unit(before).victim, -1);
+    EXPECT_EQ(w.unit(after).victim, -1);
+    EXPECT_EQ(w.unit(bystander).victim, other_target);
+}
+
+TEST(UnitDie, CountsOnlyEnemyKillsAndDropsTheirCoins) {
+    AttackWorld w;
+    int enemy = w.spawn(kWarrior, 100, -255, 1);
+    int friend_ = w.spawn(kWarrior, 200, -255, 0);
+    w.unit(enemy).hp = -1;
+    w.unit(enemy).coin = 2;
+    w.unit(friend_).hp = -1;
+    unit_die(*w.m);
+    EXPECT_EQ(w.m->score_kills, 1);
+    int coins = 0;
+    for (const class8_coin_play& c : w.m->coin_play) {
+        if (c.o != "on") continue;
+        ++coins;
+        EXPECT_EQ(c.xx, 100);
+        EXPECT_EQ(c.yy, -255 + 50);
+    }
+    EXPECT_EQ(coins, 2);
+}
+
+}  // namespace
+}  // namespace rf::test
