@@ -1,6 +1,29 @@
-#include <cstdio>
+// The rushfield executable: a window by default, or the headless script runner.
 
-int main() {
-    std::fputs("rushfield: not yet playable\n", stderr);
-    return 1;
+#include <iostream>
+#include <string>
+
+#include "app/options.h"
+#include "app/realtime.h"
+#include "app/runner.h"
+
+int main(int argc, char** argv) {
+    using namespace rf::app;
+    Options options;
+    std::string error;
+    switch (parse_options(argc, argv, options, error)) {
+        case ParseOutcome::Help:
+            std::cout << usage();
+            return kExitOk;
+        case ParseOutcome::Version:
+            std::cout << "rushfield " << version() << '\n';
+            return kExitOk;
+        case ParseOutcome::Error:
+            std::cerr << "rushfield: " << error << "\n(rushfield --help lists the arguments)\n";
+            return kExitBadInput;
+        case ParseOutcome::Run:
+            break;
+    }
+    if (options.mode == Options::Mode::Window) return run_realtime(options);
+    return run_headless(options, std::cout, std::cerr);
 }

@@ -1,10 +1,152 @@
 #include "app/options.h"
 
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
 namespace rf::app {
 
 std::string resolve_asset_dir(const Options& o) {
     if (!o.assets.empty()) return o.assets;
-    return "assets";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && !o.argv0.empty()) {
+        exe = fs::absolute(fs::path(o.argv0), ec);
+    }
+    if (ec || exe.empty()) return "assets";
+    return (exe.parent_path() / "assets").string();
+}
+
+const char* usage() {
+    return "usage: rushfield [--headless | --offscreen] [--seed N] [--steps N] [--script FILE]\n"
+           "                 [--store FILE] [--ads on|off] [--assets DIR] [--help] [--version]\n"
+           "\n"
+           "  (no mode)      play in a window, in real time, with sound\n"
+           "  --headless     no window, no audio, no rendering: one frame and one step per turn\n"
+           "  --offscreen    like --headless, and every frame is rendered offscreen (screenshots)\n"
+           "  --seed N       the seed of the random source (default 1)\n"
+           "  --steps N      stop after step N (default without a window: the script's last step,\n"
+           "                 or 1000)\n"
+           "  --script FILE  run the commands of FILE (one `STEP VERB ARGS...` per line)\n"
+           "  --store FILE   the progress store (default: the user's data folder; without a\n"
+           "                 window a store in memory, so a test never touches the progress)\n"
+           "  --ads on|off   show adverts (default on)\n"
+           "  --assets DIR   the asset folder (default: \"assets\" next to the executable)\n"
+           "  --help         print this text\n"
+           "  --version      print the version\n";
+}
+
+const char* version() {
+    return RUSHFIELD_VERSION;
+}
+
+namespace {
+
+template <class T>
+bool whole_number(std::string_view s, T& out) {
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::string& error) {
+    if (argc > 0 && argv[0] != nullptr) o.argv0 = argv[0];
+    bool mode_given = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool has_inline = false;
+        // --name=value is read like --name value.
+        if (arg.substr(0, 2) == "--") {
+            std::size_t eq = arg.find('=');
+            if (eq != std::string_view::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                has_inline = true;
+            }
+        }
+        auto take_value = [&](std::string_view& v) {
+            if (has_inline) {
+                v = value;
+                return true;
+            }
+            if (i + 1 >= argc) {
+                error = "missing value after " + std::string(arg);
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        auto no_value = [&]() {
+            if (!has_inline) return true;
+            error = std::string(arg) + " takes no value";
+            return false;
+        };
+
+        if (arg == "--help") {
+            if (!no_value()) return ParseOutcome::Error;
+            return ParseOutcome::Help;
+        }
+        if (arg == "--version") {
+            if (!no_value()) return ParseOutcome::Error;
+            return ParseOutcome::Version;
+        }
+        if (arg == "--headless" || arg == "--offscreen") {
+            if (!no_value()) return ParseOutcome::Error;
+            Options::Mode mode =
+                arg == "--headless" ? Options::Mode::Headless : Options::Mode::Offscreen;
+            if (mode_given && o.mode != mode) {
+                error = "--headless and --offscreen exclude each other";
+                return ParseOutcome::Error;
+            }
+            o.mode = mode;
+            mode_given = true;
+            continue;
+        }
+        std::string_view v;
+        if (arg == "--seed") {
+            if (!take_value(v)) return ParseOutcome::Error;
+            if (!whole_number(v, o.seed)) {
+                error = "--seed needs a whole number from 0, not '" + std::string(v) + "'";
+                return ParseOutcome::Error;
+            }
+        } else if (arg == "--steps") {
+            if (!take_value(v)) return ParseOutcome::Error;
+            if (!whole_number(v, o.steps) || o.steps < 0) {
+                error = "--steps needs a whole number from 0, not '" + std::string(v) + "'";
+                return ParseOutcome::Error;
+            }
+            o.steps_given = true;
+        } else if (arg == "--script" || arg == "--store" || arg == "--assets") {
+            if (!take_value(v)) return ParseOutcome::Error;
+            if (v.empty()) {
+                error = std::string(arg) + " needs a name";
+                return ParseOutcome::Error;
+            }
+            std::string& target = arg == "--script"  ? o.script
+                                  : arg == "--store" ? o.store
+                                                     : o.assets;
+            target = v;
+        } else if (arg == "--ads") {
+            if (!take_value(v)) return ParseOutcome::Error;
+            if (v == "on") {
+                o.ads_on = true;
+            } else if (v == "off") {
+                o.ads_on = false;
+            } else {
+                error = "--ads takes on or off, not '" + std::string(v) + "'";
+                return ParseOutcome::Error;
+            }
+        } else {
+            error = "unknown argument '" + std::string(argv[i]) + "'";
+            return ParseOutcome::Error;
+        }
+    }
+    return ParseOutcome::Run;
 }
 
 }  // namespace rf::app

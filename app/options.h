@@ -10,15 +10,27 @@ struct Options {
     enum class Mode { Window, Headless, Offscreen };
     Mode mode = Mode::Window;
     std::uint64_t seed = 1;
+    bool seed_given = false;  // --seed was given; a window otherwise seeds from the clock
     bool steps_given = false;
-    long steps = 0;          // stop after this step
-    std::string script;      // --script FILE, "" = none
-    std::string store;       // --store FILE, "" = the default for the mode
-    bool ads_on = true;      // --ads on|off
-    std::string assets;      // --assets DIR, "" = the folder next to the executable
+    long steps = 0;      // stop after this step
+    std::string script;  // --script FILE, "" = none
+    std::string store;   // --store FILE, "" = the default for the mode
+    bool ads_on = true;  // --ads on|off
+    std::string assets;  // --assets DIR, "" = the folder next to the executable
+    std::string argv0;   // how the executable was started, to find the folder next to it
 };
 
 // The asset folder to use: --assets, else "assets" next to the executable.
 std::string resolve_asset_dir(const Options& o);
+
+enum class ParseOutcome { Run, Help, Version, Error };
+
+// Reads the command line into o. Error: error says what was wrong (exit status 2).
+ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::string& error);
+
+// The text --help prints.
+const char* usage();
+// The version --version prints after "rushfield ".
+const char* version();
 
 }  // namespace rf::app

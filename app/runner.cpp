@@ -1,0 +1,273 @@
+#include "app/runner.h"
+
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "app/paths.h"
+#include "app/script.h"
+#include "game/core/pipeline.h"
+#include "game/core/startup.h"
+#include "game/core/world.h"
+#include "platform/assets.h"
+#include "platform/headless/headless.h"
+#include "platform/memory_store.h"
+#include "platform/random.h"
+#include "platform/scene.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/store/sqlite_store.h"
+
+namespace rf::app {
+
+namespace {
+
+// The machine without a window: recorders for everything the game shows, plays and logs.
+struct Machine {
+    explicit Machine(const std::string& asset_dir, std::uint64_t seed)
+        : resources(asset_dir), random(seed) {}
+
+    platform::Platform bundle() {
+        platform::Platform p;
+        p.scene = &scene;
+        p.resources = &resources;
+        p.audio = &audio;
+        p.input = &input;
+        p.store = store;
+        p.random = &random;
+        p.log = &log;
+        p.app = &app;
+        p.ads = &ads;
+        return p;
+    }
+
+    platform::Scene scene;
+    platform::FileResources resources;
+    platform::HeadlessAudio audio;
+    platform::HeadlessInput input;
+    platform::MemoryStore memory_store;
+    std::unique_ptr<platform::KeyValueStore> file_store;
+    platform::KeyValueStore* store = &memory_store;
+    platform::SeededRandom random;
+    platform::HeadlessLog log;
+    platform::HeadlessApp app;
+    platform::HeadlessAds ads;
+};
+
+void press(platform::HeadlessInput& in, const Command& c) {
+    in.x = c.x;
+    in.y = c.y;
+    switch (c.verb) {
+        case Command::Verb::Down:
+            in.down = true;
+            in.held = true;
+            break;
+        case Command::Verb::Up:
+            in.up = true;
+            in.held = false;
+            break;
+        case Command::Verb::Tap:
+            in.down = true;
+            in.up = true;
+            in.held = false;
+            break;
+        case Command::Verb::Hold:
+            in.held = true;
+            break;
+        default:
+            break;  // move: the position only
+    }
+}
+
+bool compare(const Value& actual, Command::Op op, const Value& expected) {
+    using K = Value::Kind;
+    auto ordered = [&](auto test) {
+        if (actual.kind == K::Number && expected.kind == K::Number)
+            return test(actual.number, expected.number);
+        if (actual.kind == K::Text && expected.kind == K::Text)
+            return test(actual.text, expected.text);
+        return false;
+    };
+    switch (op) {
+        case Command::Op::Eq:
+            return actual == expected;
+        case Command::Op::Ne:
+            return !(actual == expected);
+        case Command::Op::Lt:
+            return ordered([](const auto& a, const auto& b) { return a < b; });
+        case Command::Op::Le:
+            return ordered([](const auto& a, const auto& b) { return a <= b; });
+        case Command::Op::Gt:
+            return ordered([](const auto& a, const auto& b) { return a > b; });
+        case Command::Op::Ge:
+            return ordered([](const auto& a, const auto& b) { return a >= b; });
+        case Command::Op::Has:
+            if (actual.kind != K::List) return false;
+            for (const Value& item : actual.items)
+                if (item == expected) return true;
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+int run_script(const Options& options, std::string_view script_text, std::string_view name,
+               std::ostream& out, std::ostream& err) {
+    const bool offscreen = options.mode == Options::Mode::Offscreen;
+    Script script;
+    std::string error;
+    ScriptRules rules;
+    rules.screenshots = offscreen;
+    if (!parse_script(script_text, name, rules, script, error)) {
+        err << error << '\n';
+        return kExitBadInput;
+    }
+    long last = options.steps_given       ? options.steps
+                : script.commands.empty() ? 1000
+                                          : script.last_step;
+
+    // Start-up, as the scene would: platform first, then the scene scripts.
+    auto machine = std::make_unique<Machine>(resolve_asset_dir(options), options.seed);
+    Machine& pc = *machine;
+    if (!options.store.empty()) {
+        pc.file_store = platform::open_sqlite_store(options.store, &pc.log);
+        if (pc.file_store == nullptr) {
+            err << "cannot open the store '" << options.store << "'\n";
+            return kExitEnvironment;
+        }
+        pc.store = pc.file_store.get();
+    }
+    auto world = std::make_unique<Main>(pc.bundle());
+    Main& m = *world;
+    // The scene's advertising settings for the local network: nothing here is an account.
+    m.ads.add_on = options.ads_on ? "on" : "off";
+    m.ads.APP_ID = "rushfield";
+    m.ads.zoneIds = {"interstitial"};
+    if (!start_scene(m, error)) {
+        err << error << '\n';
+        return kExitEnvironment;
+    }
+    std::unique_ptr<platform::OffscreenRenderer> renderer;
+    if (offscreen) {
+        renderer = platform::OffscreenRenderer::create(pc.resources, error);
+        if (renderer == nullptr) {
+            err << error << '\n';
+            return kExitEnvironment;
+        }
+    }
+
+    World probes{m, &pc.audio, &pc.log};
+    bool failed = false;
+    std::string line;
+    std::size_t next = 0;
+    const std::vector<Command>& commands = script.commands;
+    for (long step = 1; step <= last; ++step) {
+        pc.audio.next_step();
+        pc.log.next_step();
+        pc.ads.deliver_events();
+
+        while (next < commands.size() && commands[next].step < step) ++next;
+        std::size_t first = next;
+        std::size_t end = first;
+        while (end < commands.size() && commands[end].step == step) ++end;
+
+        for (std::size_t i = first; i < end; ++i) {
+            const Command& c = commands[i];
+            if (!c.before_step()) continue;
+            switch (c.verb) {
+                case Command::Verb::Back:
+                    pc.input.back = true;
+                    break;
+                case Command::Verb::Set:
+                    if (!assign(c.paths[0], c.value, m, error)) {
+                        err << name << ":" << c.line << ": step " << step << ": " << error << '\n';
+                        return kExitBadInput;
+                    }
+                    break;
+                case Command::Verb::Call: {
+                    Value result;
+                    if (c.routine->run(m, c.args.data(), result)) {
+                        line = "{\"step\":";
+                        write_json_number(line, static_cast<double>(step));
+                        line += ",\"call\":";
+                        write_json_text(line, c.routine->name);
+                        line += ",\"result\":";
+                        write_json(line, result);
+                        line += "}\n";
+                        out << line;
+                    }
+                    break;
+                }
+                case Command::Verb::Ad:
+                    pc.ads.report(
+                        c.ad == Command::AdEvent::Ready    ? platform::HeadlessAds::Event::Ready
+                        : c.ad == Command::AdEvent::Expire ? platform::HeadlessAds::Event::Expire
+                                                           : platform::HeadlessAds::Event::Reward);
+                    pc.ads.deliver_events();
+                    break;
+                default:
+                    press(pc.input, c);
+                    break;
+            }
+        }
+
+        // One loop turn: a rendered frame samples the input, then one fixed step.
+        frame_callback(m);
+        fixed_step_callback(m);
+        pc.input.next_frame();
+        if (renderer) renderer->render(pc.scene);
+
+        for (std::size_t i = first; i < end; ++i) {
+            const Command& c = commands[i];
+            if (c.before_step()) continue;
+            if (c.verb == Command::Verb::Dump) {
+                line = "{\"step\":";
+                write_json_number(line, static_cast<double>(step));
+                for (const Path& p : c.paths) {
+                    line += ',';
+                    write_json_text(line, p.text);
+                    line += ':';
+                    write_json(line, evaluate(p, probes));
+                }
+                line += "}\n";
+                out << line;
+            } else if (c.verb == Command::Verb::Expect) {
+                Value actual = evaluate(c.paths[0], probes);
+                if (!compare(actual, c.op, c.value)) {
+                    err << "step " << step << ": expect " << c.source << " failed (actual "
+                        << to_json(actual) << ")\n";
+                    failed = true;
+                }
+            } else if (c.verb == Command::Verb::Screenshot) {
+                if (!renderer->write_png(c.file, error)) {
+                    err << name << ":" << c.line << ": step " << step << ": " << error << '\n';
+                    return kExitEnvironment;
+                }
+            }
+        }
+        next = end;
+
+        if (pc.app.quit_requested()) {
+            err << "quit at step " << step << '\n';
+            break;
+        }
+    }
+    out.flush();
+    return failed ? kExitExpectFailed : kExitOk;
+}
+
+int run_headless(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.script.empty()) return run_script(options, "", "(no script)", out, err);
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) {
+        err << "cannot read the script '" << options.script << "'\n";
+        return kExitBadInput;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return run_script(options, text.str(), options.script, out, err);
+}
+
+}  // namespace rf::app
