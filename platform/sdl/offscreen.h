@@ -3,6 +3,7 @@
 // no display and no GPU needed, and the same frame gives the same pixels on every machine.
 // This header includes no SDL header so that the app can use it freely.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@
 
 namespace rf::platform {
 
+class EffectDrawer;
+
 class OffscreenRenderer {
 public:
     virtual ~OffscreenRenderer() = default;
@@ -18,6 +21,12 @@ public:
     virtual void render(const Scene& scene) = 0;
     // Writes the last rendered frame as a PNG.
     virtual bool write_png(const std::string& file, std::string& error) = 0;
+    // One pixel of the last rendered frame as 0xRRGGBBAA; 0 outside the frame.
+    virtual std::uint32_t pixel(int x, int y) const = 0;
+    // How many texts the label cache has rasterised so far.
+    virtual long text_rasterisations() const = 0;
+    // Who draws the particle effects (none: effects keep their place but show nothing).
+    virtual void set_effect_drawer(EffectDrawer* drawer) = 0;
 
     // Null with a message when SDL or an asset cannot be set up.
     static std::unique_ptr<OffscreenRenderer> create(const FileResources& resources,

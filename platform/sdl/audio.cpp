@@ -1,0 +1,101 @@
+#include "platform/sdl/audio.h"
+
+#include <SDL.h>
+
+namespace rf::platform {
+
+namespace {
+constexpr int kMusicChannel = MixerAudio::kMusicChannel;
+constexpr int kChannels = 16;
+// Several overlapping effects at full volume clip.
+constexpr int kEffectVolume = MIX_MAX_VOLUME * 3 / 8;
+
+bool open_device() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::string MixerAudio::open() {
+    std::string note;
+    if (open_device()) {
+        open_ = true;
+    } else {
+        std::string why = SDL_GetError();
+        // The dummy driver accepts everything and plays nothing; the game goes on as usual.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        open_ = open_device();
+        note = open_ ? "no audio device (" + why + "): sound is off, using the dummy driver"
+                     : "no audio device (" + why + "): sound is off";
+    }
+    subsystem_ = open_;
+    if (open_) {
+        Mix_AllocateChannels(kChannels);
+        Mix_ReserveChannels(1);
+        Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
+        for (int c = kMusicChannel + 1; c < kChannels; ++c) Mix_Volume(c, kEffectVolume);
+    }
+    return note;
+}
+
+MixerAudio::~MixerAudio() {
+    if (open_) Mix_HaltChannel(-1);
+    for (Mix_Chunk* c : chunks_)
+        if (c != nullptr) Mix_FreeChunk(c);
+    if (open_) Mix_CloseAudio();
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerAudio::load(int clip, const std::string& file, std::string& why) {
+    if (clip < 0) return false;
+    if (static_cast<std::size_t>(clip) >= chunks_.size())
+        chunks_.resize(static_cast<std::size_t>(clip) + 1, nullptr);
+    if (!open_) return true;
+    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+    if (c == nullptr) {
+        why = Mix_GetError();
+        return false;
+    }
+    if (chunks_[static_cast<std::size_t>(clip)] != nullptr)
+        Mix_FreeChunk(chunks_[static_cast<std::size_t>(clip)]);
+    chunks_[static_cast<std::size_t>(clip)] = c;
+    return true;
+}
+
+Mix_Chunk* MixerAudio::chunk(int clip) const {
+    if (clip < 0 || static_cast<std::size_t>(clip) >= chunks_.size()) return nullptr;
+    return chunks_[static_cast<std::size_t>(clip)];
+}
+
+void MixerAudio::play(int clip, bool loop) {
+    if (!open_) return;
+    Mix_HaltChannel(kMusicChannel);
+    if (Mix_Chunk* c = chunk(clip)) Mix_PlayChannel(kMusicChannel, c, loop ? -1 : 0);
+}
+
+void MixerAudio::play_one_shot(int clip) {
+    if (!open_) return;
+    // -1 picks a free unreserved channel; when all are busy the effect is dropped.
+    if (Mix_Chunk* c = chunk(clip)) Mix_PlayChannel(-1, c, 0);
+}
+
+void MixerAudio::stop() {
+    if (open_) Mix_HaltChannel(-1);
+}
+
+int SdlResources::load_clip(const std::string& path) {
+    int id = files_.load_clip(path);
+    if (id < 0) return id;
+    std::string why;
+    if (!audio_.load(id, files_.clips()[static_cast<std::size_t>(id)].string(), why) &&
+        log_ != nullptr)
+        log_->line("cannot decode '" + files_.clips()[static_cast<std::size_t>(id)].string() +
+                   "' (" + why + "): it plays as silence");
+    return id;
+}
+
+}  // namespace rf::platform

@@ -1,0 +1,43 @@
+#pragma once
+// The pointer (mouse or the first finger down) and the back key from SDL events, as seen in one
+// rendered frame. The loop starts a frame, feeds it the frame's events and then samples where
+// the pointer is through the renderer's letterboxed logical view.
+
+#include <SDL.h>
+
+#include "platform/platform.h"
+
+namespace rf::platform {
+
+class SdlInput final : public Input {
+public:
+    bool pointer_went_down() const override { return went_down_; }
+    bool pointer_went_up() const override { return went_up_; }
+    bool pointer_held() const override { return held_; }
+    double pointer_world_x() const override { return world_x_; }
+    double pointer_world_y() const override { return world_y_; }
+    bool back_key_down() const override { return back_; }
+
+    // A new rendered frame: presses, releases and the back key of the last one are forgotten.
+    void begin_frame();
+    // Takes the pointer and key events it knows; others pass untouched.
+    void handle(const SDL_Event& e);
+    // Samples the pointer position in world units of the view.
+    void end_frame(SDL_Renderer* renderer);
+
+private:
+    enum class Source { None, Mouse, Touch };
+
+    bool went_down_ = false, went_up_ = false, held_ = false, back_ = false;
+    double world_x_ = 0, world_y_ = 0;
+    Source source_ = Source::None;
+    SDL_FingerID finger_ = 0;
+    bool finger_down_ = false;
+    float finger_x_ = 0, finger_y_ = 0;  // the last finger event's place, fractions of the view
+};
+
+// A point in window coordinates to world units of the view (origin at the centre, y up),
+// through the renderer's logical size and letterbox.
+void window_to_world(SDL_Renderer* renderer, int wx, int wy, double& x, double& y);
+
+}  // namespace rf::platform

@@ -1,0 +1,80 @@
+#include "platform/sdl/offscreen.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/sdl/renderer.h"
+
+namespace rf::platform {
+
+namespace {
+// SDL's software renderer on a plain surface: it needs no video subsystem and no display, and
+// its blitters give the same pixels wherever it runs.
+class SoftwareOffscreen final : public OffscreenRenderer {
+public:
+    ~SoftwareOffscreen() override {
+        scene_.reset();  // textures go before their renderer
+        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        if (surface_ != nullptr) SDL_FreeSurface(surface_);
+    }
+
+    bool open(const FileResources& resources, std::string& error) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, kViewWidth, kViewHeight, 32,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+        if (surface_ == nullptr) {
+            error = std::string("cannot make the offscreen surface: ") + SDL_GetError();
+            return false;
+        }
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (renderer_ == nullptr) {
+            error = std::string("cannot make the software renderer: ") + SDL_GetError();
+            return false;
+        }
+        scene_ = std::make_unique<SceneRenderer>();
+        if (!scene_->init(renderer_, resources, error)) return false;
+        // A frame before the first render is the empty view, not garbage.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderFlush(renderer_);
+        return true;
+    }
+
+    void render(const Scene& scene) override {
+        scene_->draw(scene);
+        SDL_RenderFlush(renderer_);
+    }
+
+    bool write_png(const std::string& file, std::string& error) override {
+        if (IMG_SavePNG(surface_, file.c_str()) != 0) {
+            error = "cannot write '" + file + "': " + IMG_GetError();
+            return false;
+        }
+        return true;
+    }
+
+    std::uint32_t pixel(int x, int y) const override {
+        if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
+        const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+        Uint32 argb = reinterpret_cast<const Uint32*>(row)[x];
+        return (argb << 8) | (argb >> 24);
+    }
+
+    long text_rasterisations() const override { return scene_->text_cache().rasterisations(); }
+
+    void set_effect_drawer(EffectDrawer* drawer) override { scene_->set_effect_drawer(drawer); }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+};
+}  // namespace
+
+std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(const FileResources& resources,
+                                                             std::string& error) {
+    auto r = std::make_unique<SoftwareOffscreen>();
+    if (!r->open(resources, error)) return nullptr;
+    return r;
+}
+
+}  // namespace rf::platform

@@ -1,0 +1,266 @@
+#include "platform/sdl/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace rf::platform {
+
+namespace {
+enum Kind { kSprite = 0, kLabel = 1, kEffect = 2 };
+
+Uint8 channel(float c) {
+    if (!(c > 0)) return 0;  // also NaN
+    if (c >= 1) return 255;
+    return static_cast<Uint8>(std::lround(c * 255.0f));
+}
+
+// A sprite or label is shown only while every parent up its chain is active too.
+bool parents_active(const Scene& scene, ObjectRef parent) {
+    const auto& sprites = scene.sprites();
+    for (int depth = 0; parent != kNull && depth < 16; ++depth) {
+        if (parent < 0 || parent >= static_cast<int>(sprites.size())) return true;
+        const SpriteObject& p = sprites[static_cast<std::size_t>(parent)];
+        if (!p.active) return false;
+        parent = p.parent;
+    }
+    return true;
+}
+
+// The image with every pixel made white, alpha kept: the flash draws it under a colour mod.
+SDL_Surface* make_silhouette(SDL_Surface* argb) {
+    SDL_Surface* s = SDL_DuplicateSurface(argb);
+    if (s == nullptr) return nullptr;
+    if (SDL_LockSurface(s) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) row[x] |= 0x00FFFFFFu;  // ARGB8888: keep A, white RGB
+    }
+    SDL_UnlockSurface(s);
+    return s;
+}
+// Narrows a scaled copy along one axis to the source pixels that reach the view, keeping the
+// same mapping from source to view: the software renderer scales a copy that crosses the edge
+// of its target through a scratch surface of the copy's whole size, and a backdrop at 200 %
+// would cost tens of megabytes a frame. [lo, hi) is the copy's extent in view pixels, n its
+// source pixels starting at first; mirrored, the view's first pixels show the last source ones.
+void clip_to_view(float& lo, float& hi, int n, bool mirrored, int view, int& first, int& count) {
+    if (lo >= 0 && hi <= static_cast<float>(view)) return;
+    float k = (hi - lo) / static_cast<float>(n);  // view pixels per source pixel
+    int u0 = std::max(0, static_cast<int>(std::floor((std::max(lo, 0.0f) - lo) / k)));
+    int u1 = std::min(n, static_cast<int>(std::ceil((std::min(hi, static_cast<float>(view)) - lo) / k)));
+    if (u1 <= u0) return;
+    float start = lo;
+    lo = std::round(start + static_cast<float>(u0) * k);
+    hi = std::round(start + static_cast<float>(u1) * k);
+    first += mirrored ? n - u1 : u0;
+    count = u1 - u0;
+}
+}  // namespace
+
+std::string find_label_font(const FileResources& resources) {
+    std::filesystem::path own = resources.root() / "fonts" / "DejaVuSans.ttf";
+    std::error_code ec;
+    if (std::filesystem::exists(own, ec)) return own.string();
+    const char* system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (std::filesystem::exists(system, ec)) return system;
+    return own.string();  // so that the message names the file the build should have copied
+}
+
+bool SceneRenderer::init(SDL_Renderer* renderer, const FileResources& resources,
+                         std::string& error) {
+    renderer_ = renderer;
+    resources_ = &resources;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+        error = std::string("cannot start the PNG loader: ") + IMG_GetError();
+        return false;
+    }
+    if (!text_.init(renderer, find_label_font(resources), error)) return false;
+    items_.reserve(1024);
+    for (const SheetInfo& info : resources.sheets()) {
+        Sheet sheet;
+        if (!load_sheet(info, sheet, error)) return false;
+        sheets_.push_back(sheet);
+    }
+    return true;
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (Sheet& s : sheets_) {
+        if (s.image != nullptr) SDL_DestroyTexture(s.image);
+        if (s.silhouette != nullptr) SDL_DestroyTexture(s.silhouette);
+    }
+}
+
+bool SceneRenderer::load_sheet(const SheetInfo& info, Sheet& sheet, std::string& error) {
+    SDL_Surface* loaded = IMG_Load(info.png.string().c_str());
+    if (loaded == nullptr) {
+        error = "cannot load '" + info.png.string() + "': " + IMG_GetError();
+        return false;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    SDL_Surface* white = argb != nullptr ? make_silhouette(argb) : nullptr;
+    if (white != nullptr) {
+        sheet.image = SDL_CreateTextureFromSurface(renderer_, argb);
+        sheet.silhouette = SDL_CreateTextureFromSurface(renderer_, white);
+    }
+    if (argb != nullptr) SDL_FreeSurface(argb);
+    if (white != nullptr) SDL_FreeSurface(white);
+    if (sheet.image == nullptr || sheet.silhouette == nullptr) {
+        error = "cannot upload '" + info.png.string() + "': " + SDL_GetError();
+        if (sheet.image != nullptr) SDL_DestroyTexture(sheet.image);
+        if (sheet.silhouette != nullptr) SDL_DestroyTexture(sheet.silhouette);
+        sheet = Sheet{};
+        return false;
+    }
+    for (SDL_Texture* t : {sheet.image, sheet.silhouette}) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return true;
+}
+
+// Sheets the resources loaded after start-up are uploaded on the next frame.
+void SceneRenderer::upload_new_sheets() {
+    const auto& infos = resources_->sheets();
+    while (sheets_.size() < infos.size()) {
+        Sheet sheet;
+        std::string error;
+        if (!load_sheet(infos[sheets_.size()], sheet, error))
+            std::fprintf(stderr, "rushfield: %s\n", error.c_str());
+        sheets_.push_back(sheet);
+    }
+}
+
+void SceneRenderer::draw(const Scene& scene) {
+    upload_new_sheets();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+
+    items_.clear();
+    const auto& sprites = scene.sprites();
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        const SpriteObject& s = sprites[i];
+        if (s.active && s.has_frame && parents_active(scene, s.parent))
+            items_.push_back({s.sorting_order, kSprite, static_cast<int>(i)});
+    }
+    const auto& labels = scene.labels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const TextLabel& l = labels[i];
+        if (l.enabled && !l.text.empty() && parents_active(scene, l.parent))
+            items_.push_back({l.sorting_order, kLabel, static_cast<int>(i)});
+    }
+    const auto& effects = scene.effects();
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        const Effect& e = effects[i];
+        if (e.alive && e.active) items_.push_back({e.sorting_order, kEffect, static_cast<int>(i)});
+    }
+    // Equal orders keep a fixed arrangement: sprites, then labels, then effects, each in the
+    // scene's order. The comparison is total, so an unstable sort gives the same result as a
+    // stable one without the stable sort's buffer.
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        return a.index < b.index;
+    });
+
+    for (const Item& it : items_) {
+        auto i = static_cast<std::size_t>(it.index);
+        switch (it.kind) {
+            case kSprite: draw_sprite(sprites[i]); break;
+            case kLabel: draw_label(labels[i]); break;
+            case kEffect:
+                if (effect_drawer_ != nullptr) effect_drawer_->draw(renderer_, scene, it.index);
+                break;
+        }
+    }
+}
+
+void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
+    const SpriteFrame& f = s.frame;
+    if (f.sheet < 0 || f.sheet >= static_cast<int>(sheets_.size()) || f.w <= 0 || f.h <= 0) return;
+    const Sheet& sheet = sheets_[static_cast<std::size_t>(f.sheet)];
+    if (sheet.image == nullptr) return;
+    float kx = s.scale_x / 100.0f, ky = s.scale_y / 100.0f;
+    if (!std::isfinite(kx) || !std::isfinite(ky) || !std::isfinite(s.x) || !std::isfinite(s.y))
+        return;
+    // A negative scale mirrors as well.
+    bool flip_h = s.flip != (kx < 0);
+    bool flip_v = ky < 0;
+    kx = std::fabs(kx);
+    ky = std::fabs(ky);
+    Uint8 alpha = channel(s.tint.a);
+    if (alpha == 0) return;
+
+    // The pivot stays put when mirrored, so the mirrored frame hangs from w - pivot_x.
+    float pivot_x = flip_h ? static_cast<float>(f.w) - f.pivot_x : f.pivot_x;
+    float pivot_y = flip_v ? static_cast<float>(f.h) - f.pivot_y : f.pivot_y;
+    float px = view_x(s.x), py = view_y(s.y);
+    float left = px - pivot_x * kx, top = py - pivot_y * ky;
+    float right = left + static_cast<float>(f.w) * kx, bottom = top + static_cast<float>(f.h) * ky;
+
+    SDL_FRect dst;
+    SDL_Rect src{f.x, f.y, f.w, f.h};
+    if (angle == 0) {
+        // Whole pixels, edge by edge, so that neighbouring tiles meet without gaps and every
+        // renderer lands on the same pixels.
+        float l = std::round(left), t = std::round(top), r = std::round(right),
+              b = std::round(bottom);
+        if (r <= l || b <= t) return;
+        if (r <= 0 || b <= 0 || l >= kViewWidth || t >= kViewHeight) return;
+        clip_to_view(l, r, f.w, flip_h, kViewWidth, src.x, src.w);
+        clip_to_view(t, b, f.h, flip_v, kViewHeight, src.y, src.h);
+        dst = {l, t, r - l, b - t};
+    } else {
+        if (right - left <= 0 || bottom - top <= 0) return;
+        dst = {left, top, right - left, bottom - top};
+    }
+    SDL_FPoint centre{px - dst.x, py - dst.y};
+    int flip = (flip_h ? SDL_FLIP_HORIZONTAL : 0) | (flip_v ? SDL_FLIP_VERTICAL : 0);
+    auto copy = [&](SDL_Texture* t) {
+        if (flip == 0 && angle == 0)
+            SDL_RenderCopyF(renderer_, t, &src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, t, &src, &dst, -angle, &centre,
+                              static_cast<SDL_RendererFlip>(flip));
+    };
+
+    SDL_SetTextureColorMod(sheet.image, channel(s.tint.r), channel(s.tint.g), channel(s.tint.b));
+    SDL_SetTextureAlphaMod(sheet.image, alpha);
+    copy(sheet.image);
+
+    // The flash blends the sprite towards its colour: a white silhouette under the colour,
+    // faded in by the amount, over the sprite.
+    float amount = std::clamp(std::isfinite(s.flash_amount) ? s.flash_amount : 0.0f, 0.0f, 1.0f);
+    Uint8 flash_alpha = channel(amount * s.tint.a);
+    if (flash_alpha > 0) {
+        SDL_SetTextureColorMod(sheet.silhouette, channel(s.flash_color.r),
+                               channel(s.flash_color.g), channel(s.flash_color.b));
+        SDL_SetTextureAlphaMod(sheet.silhouette, flash_alpha);
+        copy(sheet.silhouette);
+    }
+}
+
+void SceneRenderer::draw_label(const TextLabel& l) {
+    const TextCache::Text* t = text_.get(l.text, l.font_size, l.align);
+    if (t == nullptr || t->texture == nullptr) return;
+    if (!std::isfinite(l.x) || !std::isfinite(l.y)) return;
+    Uint8 alpha = channel(l.color.a);
+    if (alpha == 0) return;
+    // The pivot is a point of the text's rectangle, in fractions from its lower left.
+    float left = std::round(view_x(l.x) - l.pivot_x * static_cast<float>(t->w));
+    float top = std::round(view_y(l.y) - (1.0f - l.pivot_y) * static_cast<float>(t->h));
+    SDL_FRect dst{left, top, static_cast<float>(t->w), static_cast<float>(t->h)};
+    SDL_SetTextureColorMod(t->texture, channel(l.color.r), channel(l.color.g), channel(l.color.b));
+    SDL_SetTextureAlphaMod(t->texture, alpha);
+    SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+}
+
+}  // namespace rf::platform

@@ -1,0 +1,79 @@
+#pragma once
+// Draws a retained Scene with an SDL_Renderer into the 1280 x 720 logical view (origin at the
+// centre, y up). The window and the offscreen surface share this code, so a frame looks the
+// same in both.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/scene.h"
+#include "platform/sdl/text_cache.h"
+
+namespace rf::platform {
+
+inline constexpr int kViewWidth = 1280;
+inline constexpr int kViewHeight = 720;
+
+// World units to pixels of the logical view and back.
+inline float view_x(float world_x) { return world_x + kViewWidth / 2.0f; }
+inline float view_y(float world_y) { return kViewHeight / 2.0f - world_y; }
+inline float world_x_of(float px) { return px - kViewWidth / 2.0f; }
+inline float world_y_of(float py) { return kViewHeight / 2.0f - py; }
+
+// Whoever shows particle effects draws them here, at the effect's place in the sorting order.
+// The renderer's target and its logical view are set up; positions go through view_x/view_y.
+class EffectDrawer {
+public:
+    virtual ~EffectDrawer() = default;
+    virtual void draw(SDL_Renderer* renderer, const Scene& scene, EffectRef effect) = 0;
+};
+
+class SceneRenderer {
+public:
+    // Uploads every sheet the resources know so far; false with a message naming the file.
+    // The renderer must outlive this object.
+    bool init(SDL_Renderer* renderer, const FileResources& resources, std::string& error);
+    ~SceneRenderer();
+
+    // Clears the target and draws everything active in sorting order; does not present.
+    void draw(const Scene& scene);
+
+    // Effects draw nothing until a drawer is set; the drawer must outlive its use.
+    void set_effect_drawer(EffectDrawer* drawer) { effect_drawer_ = drawer; }
+
+    TextCache& text_cache() { return text_; }
+    const TextCache& text_cache() const { return text_; }
+
+private:
+    struct Sheet {
+        SDL_Texture* image = nullptr;
+        SDL_Texture* silhouette = nullptr;  // the image in white with its own alpha, for the flash
+    };
+    struct Item {
+        int order;  // sorting order
+        int kind;   // sprite, label, effect
+        int index;  // in the scene's list
+    };
+
+    bool load_sheet(const SheetInfo& info, Sheet& sheet, std::string& error);
+    void upload_new_sheets();
+    // angle: degrees counter-clockwise about the pivot (the scene's sprites have none yet).
+    void draw_sprite(const SpriteObject& s, float angle = 0);
+    void draw_label(const TextLabel& l);
+
+    SDL_Renderer* renderer_ = nullptr;
+    const FileResources* resources_ = nullptr;
+    std::vector<Sheet> sheets_;
+    std::vector<Item> items_;  // reused every frame so drawing does not allocate
+    TextCache text_;
+    EffectDrawer* effect_drawer_ = nullptr;
+};
+
+// The font for labels: the asset folder's copy, else the system's DejaVu Sans.
+std::string find_label_font(const FileResources& resources);
+
+}  // namespace rf::platform

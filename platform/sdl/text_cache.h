@@ -1,0 +1,67 @@
+#pragma once
+// Text textures by content: a label whose text, size and alignment stay the same is rasterised
+// once and drawn from the cache after that. The cache holds a bounded number of texts and
+// drops the one used longest ago when it is full.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace rf::platform {
+
+class TextCache {
+public:
+    struct Text {
+        SDL_Texture* texture = nullptr;  // white text with coverage in alpha; null: nothing to show
+        int w = 0, h = 0;                // the text's rectangle, pixels
+    };
+
+    explicit TextCache(std::size_t capacity = 256) : capacity_(capacity == 0 ? 1 : capacity) {}
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // Opens the font file on first use of each size; false with a message if it cannot be read.
+    bool init(SDL_Renderer* renderer, const std::string& font_file, std::string& error);
+
+    // The text laid out in lines ("\n" breaks), each aligned within the widest; null for the
+    // empty text and when the font fails.
+    const Text* get(std::string_view text, int font_size, TextAlign align);
+
+    long rasterisations() const { return rasterisations_; }  // texts rendered with the font so far
+    std::size_t size() const { return entries_.size(); }
+    std::size_t capacity() const { return capacity_; }
+
+private:
+    struct Entry {
+        std::uint64_t hash = 0;
+        std::string text;
+        int font_size = 0;
+        TextAlign align = TextAlign::UpperCenter;
+        Text value;
+        std::uint64_t last_used = 0;
+    };
+
+    TTF_Font* font(int size);
+    bool rasterise(std::string_view text, int size, TextAlign align, Text& out);
+
+    SDL_Renderer* renderer_ = nullptr;
+    std::string font_file_;
+    bool ttf_started_ = false;
+    std::vector<std::pair<int, TTF_Font*>> fonts_;
+    std::vector<Entry> entries_;
+    std::size_t capacity_;
+    std::uint64_t clock_ = 0;
+    long rasterisations_ = 0;
+    bool reported_font_error_ = false;
+};
+
+}  // namespace rf::platform
