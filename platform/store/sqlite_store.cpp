@@ -1,0 +1,341 @@
+#include "platform/store/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace rf::platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks the file as ours, so another program's database is not taken for a progress store.
+constexpr int kApplicationId = 0x52464B56;  // "RFKV"
+
+// Why a file could not be used as the store.
+enum class OpenFault {
+    none,
+    busy,     // another program holds it locked: leave the file alone
+    damaged,  // unreadable, not a database, failing its check or of a foreign shape
+};
+
+void report(Log* log, const std::string& text) {
+    std::fprintf(stderr, "rushfield: %s\n", text.c_str());
+    if (log != nullptr) log->line(text);
+}
+
+class SqliteStore final : public KeyValueStore {
+public:
+    SqliteStore(sqlite3* db, std::string file, Log* log) : db_(db), file_(std::move(file)), log_(log) {}
+    ~SqliteStore() override { close(); }
+
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    // Prepares the statements once; false (with the reason) if the schema does not take them.
+    bool prepare(std::string& why) {
+        static const char* const kSql[] = {
+            "SELECT value FROM kv WHERE key = ?1",
+            "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+            "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+            "SELECT 1 FROM kv WHERE key = ?1",
+            "SELECT key, value FROM kv ORDER BY key",
+        };
+        sqlite3_stmt** out[] = {&get_, &set_, &has_, &all_};
+        for (int i = 0; i < 4; ++i) {
+            if (sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, out[i], nullptr) !=
+                SQLITE_OK) {
+                why = sqlite3_errmsg(db_);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void close() {
+        for (sqlite3_stmt* s : {get_, set_, has_, all_}) sqlite3_finalize(s);
+        get_ = set_ = has_ = all_ = nullptr;
+        if (db_ != nullptr) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+    std::int32_t get_int(std::string_view key) override {
+        std::int32_t v = 0;
+        if (bind_key(get_, key) && step(get_) == SQLITE_ROW &&
+            sqlite3_column_type(get_, 0) == SQLITE_INTEGER) {
+            sqlite3_int64 wide = sqlite3_column_int64(get_, 0);
+            // Only a damaged or foreign value is out of range; it reads as missing.
+            if (wide >= INT32_MIN && wide <= INT32_MAX) v = static_cast<std::int32_t>(wide);
+        }
+        sqlite3_reset(get_);
+        return v;
+    }
+
+    std::string get_string(std::string_view key) override {
+        std::string v;
+        if (bind_key(get_, key) && step(get_) == SQLITE_ROW &&
+            sqlite3_column_type(get_, 0) == SQLITE_TEXT)
+            v = column_text(get_, 0);
+        sqlite3_reset(get_);
+        return v;
+    }
+
+    void set_int(std::string_view key, std::int32_t value) override {
+        if (bind_key(set_, key) && check(sqlite3_bind_int(set_, 2, value), "bind")) finish_set(key);
+        sqlite3_reset(set_);
+    }
+
+    void set_string(std::string_view key, std::string_view value) override {
+        if (bind_key(set_, key) &&
+            check(sqlite3_bind_text64(set_, 2, value.data(), value.size(), SQLITE_TRANSIENT,
+                                      SQLITE_UTF8),
+                  "bind"))
+            finish_set(key);
+        sqlite3_reset(set_);
+    }
+
+    bool has(std::string_view key) override {
+        bool found = bind_key(has_, key) && step(has_) == SQLITE_ROW;
+        sqlite3_reset(has_);
+        return found;
+    }
+
+    std::vector<Entry> entries() override {
+        std::vector<Entry> out;
+        int rc;
+        while ((rc = step(all_)) == SQLITE_ROW) {
+            Entry e;
+            e.key = column_text(all_, 0);
+            int type = sqlite3_column_type(all_, 1);
+            if (type == SQLITE_INTEGER) {
+                sqlite3_int64 wide = sqlite3_column_int64(all_, 1);
+                e.is_int = true;
+                e.int_value = wide >= INT32_MIN && wide <= INT32_MAX ? static_cast<std::int32_t>(wide) : 0;
+            } else {
+                e.is_int = false;
+                if (type == SQLITE_TEXT) e.string_value = column_text(all_, 1);
+            }
+            out.push_back(std::move(e));
+        }
+        sqlite3_reset(all_);
+        return out;
+    }
+
+private:
+    static std::string column_text(sqlite3_stmt* s, int col) {
+        const unsigned char* p = sqlite3_column_text(s, col);
+        int n = sqlite3_column_bytes(s, col);
+        return p != nullptr ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n))
+                            : std::string();
+    }
+
+    // Keys reach SQLite only as bound parameters, byte for byte.
+    bool bind_key(sqlite3_stmt* s, std::string_view key) {
+        return check(sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8),
+                     "bind");
+    }
+
+    int step(sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) check(rc, "read");
+        return rc;
+    }
+
+    // One statement in autocommit mode: its own transaction, on disk when step returns.
+    void finish_set(std::string_view key) {
+        int rc = sqlite3_step(set_);
+        if (rc != SQLITE_DONE)
+            report(log_, "progress store '" + file_ + "': could not save '" + std::string(key) +
+                             "': " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db_) + ")");
+    }
+
+    bool check(int rc, const char* what) {
+        if (rc == SQLITE_OK) return true;
+        report(log_, "progress store '" + file_ + "': " + what + " failed: " + sqlite3_errstr(rc));
+        return false;
+    }
+
+    sqlite3* db_ = nullptr;
+    std::string file_;
+    Log* log_ = nullptr;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* set_ = nullptr;
+    sqlite3_stmt* has_ = nullptr;
+    sqlite3_stmt* all_ = nullptr;
+};
+
+OpenFault fault_of(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? OpenFault::busy : OpenFault::damaged;
+}
+
+// Runs a statement whose rows are single texts, collecting them.
+int query_texts(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const unsigned char* p = sqlite3_column_text(s, 0);
+        rows.emplace_back(p != nullptr ? reinterpret_cast<const char*>(p) : "");
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Checks the file and brings it into shape: an empty database gets the table, ours is kept.
+OpenFault check_and_set_up(sqlite3* db, std::string& why) {
+    auto fail = [&](int rc) {
+        why = sqlite3_errstr(rc);
+        if (std::string detail = sqlite3_errmsg(db); detail != why) why += " (" + detail + ")";
+        return fault_of(rc);
+    };
+    std::vector<std::string> rows;
+    if (int rc = query_texts(db, "PRAGMA quick_check", rows); rc != SQLITE_OK) return fail(rc);
+    if (rows.size() != 1 || rows[0] != "ok") {
+        why = "integrity check failed: " + (rows.empty() ? std::string("no answer") : rows[0]);
+        return OpenFault::damaged;
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        why = "the file is read-only";
+        return OpenFault::damaged;
+    }
+
+    rows.clear();
+    if (int rc = query_texts(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", rows);
+        rc != SQLITE_OK)
+        return fail(rc);
+    bool fresh = rows.empty();
+    if (!fresh) {
+        std::vector<std::string> id, columns;
+        if (int rc = query_texts(db, "PRAGMA application_id", id); rc != SQLITE_OK) return fail(rc);
+        if (int rc = query_texts(db, "SELECT name FROM pragma_table_info('kv') ORDER BY cid", columns);
+            rc != SQLITE_OK)
+            return fail(rc);
+        if (id.size() != 1 || id[0] != std::to_string(kApplicationId) || rows.size() != 1 ||
+            rows[0] != "kv" || columns != std::vector<std::string>{"key", "value"}) {
+            why = "not a progress store (unexpected tables)";
+            return OpenFault::damaged;
+        }
+    }
+
+    // Where WAL is refused (no shared memory) SQLite keeps the rollback journal, just as durable.
+    rows.clear();
+    if (int rc = query_texts(db, "PRAGMA journal_mode = WAL", rows); rc != SQLITE_OK) return fail(rc);
+    if (int rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        return fail(rc);
+    if (fresh) {
+        const std::string create =
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+            "PRAGMA application_id = " +
+            std::to_string(kApplicationId) + ";COMMIT;";
+        if (int rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+            OpenFault f = fail(rc);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return f;
+        }
+    }
+    return OpenFault::none;
+}
+
+// Opens the file as a store, or says why it cannot be one.
+std::unique_ptr<SqliteStore> try_open(const std::string& file, Log* log, OpenFault& fault,
+                                      std::string& why) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        why = std::string(sqlite3_errstr(rc));
+        fault = fault_of(rc);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    // Until the file has passed its check, closing must not fold a journal into it or delete it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+    fault = check_and_set_up(db, why);
+    if (fault != OpenFault::none) {
+        int keep = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
+    auto store = std::make_unique<SqliteStore>(db, file, log);
+    if (!store->prepare(why)) {
+        fault = OpenFault::damaged;
+        return nullptr;  // the store's destructor closes the connection
+    }
+    return store;
+}
+
+bool path_taken(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Renames the file and its journals to FILE.damaged-N, the first N that is free.
+bool move_aside(const std::string& file, std::string& moved_to, std::string& why) {
+    static const char* const kSuffixes[] = {"", "-wal", "-shm", "-journal"};
+    for (int n = 1; n < 10000; ++n) {
+        std::string target = file + ".damaged-" + std::to_string(n);
+        bool taken = false;
+        for (const char* suffix : kSuffixes) taken = taken || path_taken(target + suffix);
+        if (taken) continue;
+        for (const char* suffix : kSuffixes) {
+            fs::path from = file + suffix;
+            if (!path_taken(from)) continue;
+            std::error_code ec;
+            fs::rename(from, target + suffix, ec);
+            if (ec && *suffix == '\0') {
+                why = ec.message();
+                return false;
+            }
+        }
+        moved_to = target;
+        return true;
+    }
+    why = "no free name to move it to";
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> open_sqlite_store(const std::string& file, Log* log) {
+    fs::path parent = fs::path(file).parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+        if (ec) report(log, "progress store: cannot create the folder '" + parent.string() + "': " + ec.message());
+    }
+
+    OpenFault fault = OpenFault::none;
+    std::string why;
+    if (auto store = try_open(file, log, fault, why)) return store;
+    if (fault == OpenFault::busy) {
+        report(log, "progress store '" + file + "' is in use by another program (" + why +
+                        "); progress will not be saved in this run");
+        return nullptr;
+    }
+
+    std::string moved_to;
+    std::string move_why;
+    if (!move_aside(file, moved_to, move_why)) {
+        report(log, "progress store '" + file + "' cannot be used (" + why +
+                        ") and cannot be moved aside (" + move_why + "); progress will not be saved");
+        return nullptr;
+    }
+    report(log, "progress store '" + file + "' cannot be used (" + why + "); kept it as '" +
+                    moved_to + "' and started a fresh store");
+
+    auto store = try_open(file, log, fault, why);
+    if (!store)
+        report(log, "progress store '" + file + "': cannot create a fresh store (" + why +
+                        "); progress will not be saved");
+    return store;
+}
+
+}  // namespace rf::platform
