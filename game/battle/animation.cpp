@@ -1,9 +1,26 @@
-#include "game/battle/battle.h"
+#include <string_view>
 
+#include "game/battle/battle.h"
 #include "game/core/world.h"
 
 namespace rf {
 
-void unit_action(Main&) {}
+// The attack pose holds for 25 steps after a blow; otherwise the state follows the walking
+// flag, and a unit above its ground line is in the air, whatever it was doing.
+void unit_action(Main& m) {
+    if (m.section != "play") return;
+    for (int i = 1; i < kUnits; ++i) {
+        class8_unit& u = m.unit[static_cast<std::size_t>(i)];
+        if (u.o != "on") continue;
+        std::string_view s = u.action;
+        if (s == "atk" && u.attackc >= 25) s = "";
+        if (s != "atk") {
+            if (u.mov == "on") s = "mov";
+            if (u.mov == "") s = "pos";
+            if (u.yy > u.center_y - 255) s = "jmp";
+        }
+        if (s != u.action) u.action = s;
+    }
+}
 
 }  // namespace rf

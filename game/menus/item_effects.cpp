@@ -1,0 +1,46 @@
+#include "game/battle/battle.h"
+#include "game/core/world.h"
+#include "game/menus/menus.h"
+
+namespace rf {
+
+namespace {
+constexpr int kPopulationButton = 6;
+
+bool equipped(const Main& m, int item) { return m.item_plus[static_cast<std::size_t>(item)].select != -1; }
+
+const class8_card* template_of(const Main& m, const class8_unit& u) {
+    if (u.idx < 0 || u.idx >= kCards) return nullptr;
+    return &m.card[static_cast<std::size_t>(u.idx)];
+}
+}  // namespace
+
+// Every step first puts the player's units back on their template values and only then adds
+// the bonuses of the equipped items, so a bonus never compounds from one step to the next.
+void item_plus_run(Main& m, std::string_view kF) {
+    if (kF != "run") return;
+    class8_boton_skill& population = m.boton_skill[kPopulationButton];
+    population.cost = 7;
+    for (class8_unit& u : m.unit) {
+        if (u.o != "on" || u.team != 0) continue;
+        const class8_card* t = template_of(m, u);
+        if (t == nullptr) continue;
+        u.range = t->range;
+        u.range_battle = t->range_battle;
+        u.speed = busca_speed(t->speed, t->size);
+        u.bono_attack = t->bono_attack;
+    }
+    if (equipped(m, 1)) population.cost = 4;
+    bool faster_tigers = equipped(m, 2);
+    bool stronger_warriors = equipped(m, 3);
+    bool longer_range = equipped(m, 4);
+    for (class8_unit& u : m.unit) {
+        if (u.o != "on" || u.team != 0) continue;
+        if (faster_tigers && u.name == "tiger") u.speed = u.speed * 1.3;
+        if (stronger_warriors && u.name == "warrior") u.bono_attack = 3;
+        if (longer_range && u.name == "archer") u.range = u.range * 1.3;
+        if (longer_range && u.name == "archer") u.range_battle = u.range_battle * 1.3;
+    }
+}
+
+}  // namespace rf

@@ -1,0 +1,772 @@
+// The SDL renderer drawing a hand-built scene offscreen: where frames land by their pivot,
+// scale and mirror, how tint and flash colour them, the shared sorting order of sprites, labels
+// and effects, and the label cache; then the mixer's music and effects and the input's edges.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/scene.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/input.h"
+#include "platform/sdl/offscreen.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/text_cache.h"
+
+namespace rf::platform {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb rgb(std::uint32_t rgba) {
+    return {static_cast<int>(rgba >> 24), static_cast<int>((rgba >> 16) & 0xFF),
+            static_cast<int>((rgba >> 8) & 0xFF)};
+}
+
+::testing::AssertionResult near(const OffscreenRenderer& r, int x, int y, Rgb want, int tol = 2) {
+    Rgb got = rgb(r.pixel(x, y));
+    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
+        std::abs(got.b - want.b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << ", " << y << ") is (" << got.r << ", " << got.g << ", " << got.b
+           << "), expected (" << want.r << ", " << want.g << ", " << want.b << ")";
+}
+
+constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0},
+    kWhite{255, 255, 255};
+
+// A 64 x 16 test sheet: frame 0 is red on its left half and blue on its right half (pivot at
+// (4, 12) from its top-left), frame 1 is white, frame 2 is green, each 16 x 16.
+class SdlRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("rf_sdl_render_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root_);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, 0);
+        auto fill = [&](int x, int w, Uint8 r, Uint8 g, Uint8 b) {
+            SDL_Rect rect{x, 0, w, 16};
+            SDL_FillRect(s, &rect, SDL_MapRGBA(s->format, r, g, b, 255));
+        };
+        fill(0, 8, 255, 0, 0);
+        fill(8, 8, 0, 0, 255);
+        fill(16, 16, 255, 255, 255);
+        fill(32, 16, 0, 255, 0);
+        ASSERT_EQ(IMG_SavePNG(s, (root_ / "test.png").string().c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(s);
+        std::ofstream(root_ / "test.sheet") << "rushfield-sheet 1\n"
+                                               "image test.png\n"
+                                               "size 64 16\n"
+                                               "frame 0 0 0 16 16 4 12\n"
+                                               "frame 1 16 0 16 16 8 8\n"
+                                               "frame 2 32 0 16 16 8 8\n";
+        resources_ = std::make_unique<FileResources>(root_);
+        ASSERT_TRUE(resources_->load_sprites("test", frames_)) << resources_->last_error();
+        ASSERT_EQ(frames_.size(), 3u);
+        std::string error;
+        renderer_ = OffscreenRenderer::create(*resources_, error);
+        ASSERT_NE(renderer_, nullptr) << error;
+    }
+
+    void TearDown() override {
+        renderer_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    // A shown sprite of one of the test frames at a world position.
+    SpriteObject& add(int frame, float x, float y, int order = 0) {
+        ObjectRef r = scene_->instantiate_sprite(scene_->plane_template(), x, y, 0);
+        SpriteObject& s = scene_->sprite(r);
+        s.parent = scene_->folder();
+        s.active = true;
+        s.has_frame = true;
+        s.frame = frames_[static_cast<std::size_t>(frame)];
+        s.sorting_order = order;
+        return s;
+    }
+
+    TextLabel& label(const std::string& text, float x, float y, int order = 0) {
+        LabelRef r = scene_->instantiate_label(scene_->text_template(), x, y, 0);
+        TextLabel& l = scene_->label(r);
+        l.enabled = true;
+        l.text = text;
+        l.sorting_order = order;
+        return l;
+    }
+
+    void render() { renderer_->render(*scene_); }
+
+    // The bounding box of the pixels that are not black, in view pixels.
+    struct Box {
+        int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+        bool empty() const { return x1 < x0; }
+    };
+    Box lit(int x0 = 0, int y0 = 0, int x1 = kViewWidth, int y1 = kViewHeight) const {
+        Box b;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Rgb p = rgb(renderer_->pixel(x, y));
+                if (p.r + p.g + p.b > 60) {
+                    b.x0 = std::min(b.x0, x);
+                    b.y0 = std::min(b.y0, y);
+                    b.x1 = std::max(b.x1, x);
+                    b.y1 = std::max(b.y1, y);
+                }
+            }
+        return b;
+    }
+
+    std::filesystem::path root_;
+    std::unique_ptr<FileResources> resources_;
+    std::vector<SpriteFrame> frames_;
+    std::unique_ptr<Scene> scene_ = std::make_unique<Scene>();
+    std::unique_ptr<OffscreenRenderer> renderer_;
+};
+
+TEST_F(SdlRender, FramesHangFromTheirPivotScaledAndMirrored) {
+    struct Case {
+        const char* name;
+        float scale_x, scale_y;
+        bool flip;
+        // Expected view rectangle [left, right) x [top, bottom) and the colour of its left half.
+        int left, right, top, bottom;
+        Rgb left_colour, right_colour;
+    };
+    // At world (0, 0) = view (640, 360); the pivot (4, 12) lands there.
+    const Case cases[] = {
+        {"natural size", 100, 100, false, 636, 652, 348, 364, kRed, kBlue},
+        {"scaled 200 x 300", 200, 300, false, 632, 664, 324, 372, kRed, kBlue},
+        // Mirrored, the pivot sits 16 - 4 = 12 from the left edge and blue comes first.
+        {"mirrored", 100, 100, true, 628, 644, 348, 364, kBlue, kRed},
+        {"mirrored and scaled 50", 50, 50, true, 634, 642, 354, 362, kBlue, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_ = std::make_unique<Scene>();
+        SpriteObject& s = add(0, 0, 0);
+        s.scale_x = c.scale_x;
+        s.scale_y = c.scale_y;
+        s.flip = c.flip;
+        render();
+        // One pixel in from each edge and from the middle, clear of any filtering.
+        int mid = (c.left + c.right) / 2;
+        EXPECT_TRUE(near(*renderer_, c.left + 1, c.top + 1, c.left_colour));
+        EXPECT_TRUE(near(*renderer_, mid - 2, c.bottom - 2, c.left_colour));
+        EXPECT_TRUE(near(*renderer_, mid + 1, c.top + 1, c.right_colour));
+        EXPECT_TRUE(near(*renderer_, c.right - 2, c.bottom - 2, c.right_colour));
+        EXPECT_TRUE(near(*renderer_, c.left - 1, c.top, kBlack));
+        EXPECT_TRUE(near(*renderer_, c.right, c.top, kBlack));
+        EXPECT_TRUE(near(*renderer_, mid, c.top - 1, kBlack));
+        EXPECT_TRUE(near(*renderer_, mid, c.bottom, kBlack));
+    }
+}
+
+TEST_F(SdlRender, WorldIsCentredWithYUp) {
+    add(1, -600, 300);  // white, centred pivot: view (40, 60)
+    render();
+    EXPECT_TRUE(near(*renderer_, 40, 60, kWhite));
+    EXPECT_TRUE(near(*renderer_, 32, 52, kWhite));
+    EXPECT_TRUE(near(*renderer_, 31, 60, kBlack));
+    EXPECT_TRUE(near(*renderer_, 40, 68, kBlack));
+    EXPECT_TRUE(near(*renderer_, 640, 360, kBlack));
+}
+
+TEST_F(SdlRender, TintAndFlashColourTheSprite) {
+    struct Case {
+        const char* name;
+        int frame;
+        Color tint;
+        Color flash;
+        float amount;
+        Rgb left, right;  // the frame's left and right halves
+    };
+    const Case cases[] = {
+        {"tint multiplies", 1, {1, 0.5f, 0, 1}, {}, 0, {255, 128, 0}, {255, 128, 0}},
+        {"tint alpha fades over the black", 1, {1, 1, 1, 0.5f}, {}, 0, {128, 128, 128},
+         {128, 128, 128}},
+        {"no flash leaves the colours", 0, {}, {0, 1, 0, 1}, 0, kRed, kBlue},
+        {"full flash is the flash colour", 0, {}, {0, 1, 0, 1}, 1, kGreen, kGreen},
+        {"half flash is halfway", 0, {}, {0, 1, 0, 1}, 0.5f, {128, 128, 0}, {0, 128, 128}},
+        {"flash over a tint", 1, {1, 0, 0, 1}, {0, 0, 1, 1}, 0.25f, {191, 0, 64}, {191, 0, 64}},
+        {"an amount above 1 is the whole flash", 0, {}, {1, 1, 0, 1}, 3, {255, 255, 0},
+         {255, 255, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_ = std::make_unique<Scene>();
+        SpriteObject& s = add(c.frame, 0, 0);
+        s.tint = c.tint;
+        s.flash_color = c.flash;
+        s.flash_amount = c.amount;
+        render();
+        // Frame 0 spans x 636..651 (left half 636..643); frame 1 spans 632..647.
+        int lx = c.frame == 0 ? 638 : 634, rx = c.frame == 0 ? 649 : 645;
+        EXPECT_TRUE(near(*renderer_, lx, 356, c.left, 3));
+        EXPECT_TRUE(near(*renderer_, rx, 356, c.right, 3));
+        EXPECT_TRUE(near(*renderer_, 620, 356, kBlack));  // the flash stays inside the sprite
+    }
+}
+
+TEST_F(SdlRender, FlashFollowsTheSilhouetteNotTheRectangle) {
+    // A sheet whose only frame is a 16 x 16 square with a transparent right half.
+    std::filesystem::create_directories(root_ / "half");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0);
+    SDL_Rect left{0, 0, 8, 16};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (root_ / "half" / "half.png").string().c_str()), 0);
+    SDL_FreeSurface(s);
+    std::ofstream(root_ / "half" / "half.sheet")
+        << "rushfield-sheet 1\nimage half.png\nsize 16 16\nframe 0 0 0 16 16 8 8\n";
+    std::vector<SpriteFrame> more;
+    ASSERT_TRUE(resources_->load_sprites("half/half", more)) << resources_->last_error();
+    // Loaded after the renderer was made: the next frame uploads it.
+    SpriteObject& sprite = add(0, 0, 0);
+    sprite.frame = more[0];
+    sprite.flash_color = {1, 1, 1, 1};
+    sprite.flash_amount = 1;
+    render();
+    EXPECT_TRUE(near(*renderer_, 636, 360, kWhite));
+    EXPECT_TRUE(near(*renderer_, 644, 360, kBlack));  // transparent pixels do not flash
+}
+
+TEST_F(SdlRender, SortingOrderDecidesWhatCovers) {
+    struct Case {
+        const char* name;
+        int green_order, white_order;
+        bool green_first;  // green is made first (lower index)
+        Rgb seen;
+    };
+    const Case cases[] = {
+        {"higher order on top though made first", 5, 3, true, kGreen},
+        {"higher order on top when made last", 3, 5, true, kWhite},
+        {"equal orders: the later object on top", 4, 4, true, kWhite},
+        {"equal orders: the later object on top, swapped", 4, 4, false, kGreen},
+        {"negative orders sort below zero", -2, 0, false, kWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_ = std::make_unique<Scene>();
+        if (c.green_first) {
+            add(2, 0, 0, c.green_order);
+            add(1, 0, 0, c.white_order);
+        } else {
+            add(1, 0, 0, c.white_order);
+            add(2, 0, 0, c.green_order);
+        }
+        render();
+        EXPECT_TRUE(near(*renderer_, 640, 360, c.seen));
+    }
+}
+
+TEST_F(SdlRender, HiddenObjectsDrawNothing) {
+    SpriteObject& inactive = add(1, -200, 0);
+    inactive.active = false;
+    SpriteObject& no_frame = add(1, 0, 0);
+    no_frame.has_frame = false;
+    add(1, 200, 0).parent = scene_->plane_template();  // the template itself is never shown
+    TextLabel& disabled = label("Hidden", 0, 200);
+    disabled.enabled = false;
+    render();
+    EXPECT_TRUE(lit().empty());
+}
+
+TEST_F(SdlRender, LabelsSitByTheirPivotAndAlignment) {
+    struct Case {
+        const char* name;
+        float pivot_x, pivot_y;
+        TextAlign align;
+    };
+    const Case cases[] = {
+        {"centre", 0.5f, 0.5f, TextAlign::UpperCenter},
+        {"left edge at x", 0, 0.5f, TextAlign::UpperLeft},
+        {"right edge at x", 1, 0.5f, TextAlign::UpperRight},
+        {"top at y", 0.5f, 1, TextAlign::UpperCenter},
+        {"bottom at y", 0.5f, 0, TextAlign::UpperCenter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_ = std::make_unique<Scene>();
+        TextLabel& l = label("HHHH", 0, 0);
+        l.pivot_x = c.pivot_x;
+        l.pivot_y = c.pivot_y;
+        l.align = c.align;
+        l.font_size = 40;
+        render();
+        Box b = lit();
+        ASSERT_FALSE(b.empty());
+        int w = b.x1 - b.x0, h = b.y1 - b.y0;
+        EXPECT_GT(w, 60);  // four capitals at 40 px
+        EXPECT_GT(h, 20);
+        // The glyphs sit inside the text's rectangle, a few pixels from its edges.
+        if (c.pivot_x == 0.5f) {
+            EXPECT_NEAR((b.x0 + b.x1) / 2.0, 640, 3);
+        } else if (c.pivot_x == 0) {
+            EXPECT_GE(b.x0, 640);
+            EXPECT_LE(b.x0, 646);
+        } else {
+            EXPECT_LE(b.x1, 640);
+            EXPECT_GE(b.x1, 634);
+        }
+        if (c.pivot_y == 0.5f) {
+            EXPECT_NEAR((b.y0 + b.y1) / 2.0, 360, 6);
+        } else if (c.pivot_y == 1) {
+            EXPECT_GE(b.y0, 360);
+            EXPECT_LT(b.y0, 375);
+        } else {
+            EXPECT_LE(b.y1, 360);
+            EXPECT_GT(b.y1, 345);
+        }
+    }
+}
+
+TEST_F(SdlRender, LabelLinesBreakAndAlignWithinTheWidest) {
+    for (TextAlign align : {TextAlign::UpperLeft, TextAlign::UpperCenter, TextAlign::UpperRight}) {
+        SCOPED_TRACE(static_cast<int>(align));
+        scene_ = std::make_unique<Scene>();
+        TextLabel& l = label("HHHHHH\nH", 0, 0);
+        l.align = align;
+        l.font_size = 30;
+        render();
+        Box all = lit();
+        ASSERT_FALSE(all.empty());
+        // The second line lies below the first with a dark gap between them.
+        int mid = (all.y0 + all.y1) / 2;
+        Box first = lit(0, 0, kViewWidth, mid);
+        Box second = lit(0, mid, kViewWidth, kViewHeight);
+        ASSERT_FALSE(first.empty());
+        ASSERT_FALSE(second.empty());
+        EXPECT_GT(second.y0, first.y1);
+        EXPECT_LT(second.x1 - second.x0, (first.x1 - first.x0) / 3);
+        double first_mid = (first.x0 + first.x1) / 2.0, second_mid = (second.x0 + second.x1) / 2.0;
+        if (align == TextAlign::UpperLeft) {
+            EXPECT_NEAR(second.x0, first.x0, 2);
+        } else if (align == TextAlign::UpperCenter) {
+            EXPECT_NEAR(second_mid, first_mid, 2);
+        } else {
+            EXPECT_NEAR(second.x1, first.x1, 2);
+        }
+    }
+}
+
+TEST_F(SdlRender, LabelsTakeTheirColourAndShareTheSortingOrder) {
+    TextLabel& l = label("HHHH", 0, 0, 2);
+    l.font_size = 60;
+    l.color = {1, 0, 0, 1};
+    render();
+    Box b = lit();
+    ASSERT_FALSE(b.empty());
+    int reds = 0;
+    for (int y = b.y0; y <= b.y1; ++y)
+        for (int x = b.x0; x <= b.x1; ++x) {
+            Rgb p = rgb(renderer_->pixel(x, y));
+            EXPECT_EQ(p.g, 0);
+            EXPECT_EQ(p.b, 0);
+            if (p.r == 255) ++reds;
+        }
+    EXPECT_GT(reds, 50);
+
+    // A white square below the label (order 1) shows red text on it; above it (order 3) it
+    // hides the text; at the label's own order the label, a label, stays on top.
+    Rgb seen[3];
+    int orders[3] = {1, 3, 2};
+    // Find a pixel of a glyph's stem.
+    int gx = -1, gy = -1;
+    for (int y = b.y0; y <= b.y1 && gx < 0; ++y)
+        for (int x = b.x0; x <= b.x1; ++x)
+            if (rgb(renderer_->pixel(x, y)).r == 255) {
+                gx = x;
+                gy = y;
+                break;
+            }
+    ASSERT_GE(gx, 0);
+    for (int i = 0; i < 3; ++i) {
+        scene_ = std::make_unique<Scene>();
+        TextLabel& again = label("HHHH", 0, 0, 2);
+        again.font_size = 60;
+        again.color = {1, 0, 0, 1};
+        SpriteObject& square = add(1, static_cast<float>(gx - 640), static_cast<float>(360 - gy),
+                                   orders[i]);
+        square.scale_x = square.scale_y = 200;
+        render();
+        seen[i] = rgb(renderer_->pixel(gx, gy));
+    }
+    EXPECT_EQ(seen[0].r, 255) << "label above the square";
+    EXPECT_EQ(seen[0].g, 0);
+    EXPECT_EQ(seen[1].g, 255) << "square above the label";
+    EXPECT_EQ(seen[2].g, 0) << "equal orders: labels over sprites";
+}
+
+TEST_F(SdlRender, UnchangedLabelIsRasterisedOnce) {
+    TextLabel& l = label("Gold 120", 0, 0);
+    long before = renderer_->text_rasterisations();
+    render();
+    EXPECT_EQ(renderer_->text_rasterisations(), before + 1);
+    std::uint32_t pixel_once = 0;
+    Box b = lit();
+    ASSERT_FALSE(b.empty());
+    pixel_once = renderer_->pixel((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+    render();
+    render();
+    EXPECT_EQ(renderer_->text_rasterisations(), before + 1);
+    EXPECT_EQ(renderer_->pixel((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2), pixel_once);
+
+    // Moving or recolouring does not rasterise again; new text, size or alignment does.
+    l.x = 100;
+    l.color = {0, 1, 0, 1};
+    render();
+    EXPECT_EQ(renderer_->text_rasterisations(), before + 1);
+    l.text = "Gold 121";
+    render();
+    EXPECT_EQ(renderer_->text_rasterisations(), before + 2);
+    l.font_size = 42;
+    render();
+    EXPECT_EQ(renderer_->text_rasterisations(), before + 3);
+    l.align = TextAlign::UpperRight;
+    render();
+    EXPECT_EQ(renderer_->text_rasterisations(), before + 4);
+    // Back to an earlier text: still cached.
+    l.text = "Gold 120";
+    l.font_size = 30;
+    l.align = TextAlign::UpperCenter;
+    render();
+    EXPECT_EQ(renderer_->text_rasterisations(), before + 4);
+}
+
+TEST_F(SdlRender, EmptyLabelDrawsNothing) {
+    label("", 0, 0);
+    long before = renderer_->text_rasterisations();
+    render();
+    EXPECT_TRUE(lit().empty());
+    EXPECT_EQ(renderer_->text_rasterisations(), before);
+}
+
+// Fills a 20 x 20 magenta square at each effect it is asked to draw.
+class SquareDrawer final : public EffectDrawer {
+public:
+    void draw(SDL_Renderer* r, const Scene& scene, EffectRef effect) override {
+        drawn.push_back(effect);
+        const Effect& e = scene.effect(effect);
+        SDL_SetRenderDrawColor(r, 255, 0, 255, 255);
+        SDL_FRect rect{view_x(e.x) - 10, view_y(e.y) - 10, 20, 20};
+        SDL_RenderFillRectF(r, &rect);
+    }
+    std::vector<EffectRef> drawn;
+};
+
+TEST_F(SdlRender, EffectsTakeTheirPlaceInTheOrder) {
+    add(1, 0, 0, 1);                       // white, below the effect
+    add(2, 8, 0, 3);                       // green, above it, covering its right part
+    EffectRef fx = scene_->instantiate_effect(scene_->effect_template("ps_bomb"), 0, 0, 0);
+    ASSERT_NE(fx, kNull);
+    scene_->effect(fx).sorting_order = 2;
+    EffectRef gone = scene_->instantiate_effect(scene_->effect_template("ps_ray"), 300, 0, 0);
+    scene_->destroy_effect(gone);
+
+    render();  // without a drawer an effect shows nothing
+    EXPECT_TRUE(near(*renderer_, 635, 360, kWhite));
+
+    SquareDrawer drawer;
+    renderer_->set_effect_drawer(&drawer);
+    render();
+    ASSERT_EQ(drawer.drawn.size(), 1u);  // templates and destroyed effects are not drawn
+    EXPECT_EQ(drawer.drawn[0], fx);
+    EXPECT_TRUE(near(*renderer_, 635, 360, {255, 0, 255}));  // over the white sprite
+    EXPECT_TRUE(near(*renderer_, 645, 360, kGreen));         // under the green one
+    renderer_->set_effect_drawer(nullptr);
+}
+
+TEST_F(SdlRender, WritesTheFrameAsPng) {
+    add(0, 0, 0);
+    render();
+    std::string file = (root_ / "frame.png").string();
+    std::string error;
+    ASSERT_TRUE(renderer_->write_png(file, error)) << error;
+    SDL_Surface* png = IMG_Load(file.c_str());
+    ASSERT_NE(png, nullptr) << IMG_GetError();
+    EXPECT_EQ(png->w, kViewWidth);
+    EXPECT_EQ(png->h, kViewHeight);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_NE(argb, nullptr);
+    auto at = [&](int x, int y) {
+        return static_cast<const Uint32*>(argb->pixels)[y * argb->pitch / 4 + x];
+    };
+    EXPECT_EQ(at(637, 349), 0xFFFF0000u);
+    EXPECT_EQ(at(650, 362), 0xFF0000FFu);
+    EXPECT_EQ(at(10, 10), 0xFF000000u);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(png);
+
+    std::string bad = (root_ / "no such folder" / "frame.png").string();
+    EXPECT_FALSE(renderer_->write_png(bad, error));
+    EXPECT_NE(error.find(bad), std::string::npos) << error;
+}
+
+TEST(SdlRenderSetup, MissingSheetImageIsNamed) {
+    auto root = std::filesystem::temp_directory_path() /
+                ("rf_sdl_render_missing_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    // A PNG header of the stated size with nothing behind it: the manifest check passes, the
+    // decoder fails.
+    {
+        std::ofstream png(root / "broken.png", std::ios::binary);
+        const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                                      'I',  'H', 'D', 'R', 0,    0,    0,    16,   0, 0, 0, 16};
+        png.write(reinterpret_cast<const char*>(head), sizeof head);
+        std::ofstream(root / "broken.sheet")
+            << "rushfield-sheet 1\nimage broken.png\nsize 16 16\nframe 0 0 0 16 16 8 8\n";
+    }
+    FileResources resources(root);
+    std::vector<SpriteFrame> frames;
+    ASSERT_TRUE(resources.load_sprites("broken", frames)) << resources.last_error();
+    std::string error;
+    auto r = OffscreenRenderer::create(resources, error);
+    EXPECT_EQ(r, nullptr);
+    EXPECT_NE(error.find("broken.png"), std::string::npos) << error;
+    std::filesystem::remove_all(root);
+}
+
+// The cache on its own: a bounded number of texts, the one used longest ago goes first.
+TEST(TextCacheTest, EvictsTheLeastRecentlyUsedText) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    {
+        FileResources none(std::filesystem::temp_directory_path());
+        TextCache cache(2);
+        std::string error;
+        ASSERT_TRUE(cache.init(r, find_label_font(none), error)) << error;
+        auto raster = [&](const char* text) {
+            long before = cache.rasterisations();
+            const TextCache::Text* t = cache.get(text, 30, TextAlign::UpperCenter);
+            EXPECT_TRUE(t != nullptr && t->texture != nullptr) << text;
+            return cache.rasterisations() - before;
+        };
+        EXPECT_EQ(raster("A"), 1);
+        EXPECT_EQ(raster("B"), 1);
+        EXPECT_EQ(raster("A"), 0);  // A is now the most recent
+        EXPECT_EQ(raster("C"), 1);  // the cache is full: B goes, not A
+        EXPECT_EQ(cache.size(), 2u);
+        EXPECT_EQ(raster("A"), 0);
+        EXPECT_EQ(raster("B"), 1);
+        EXPECT_EQ(cache.get("", 30, TextAlign::UpperCenter), nullptr);
+        // Blank lines take room but show nothing.
+        const TextCache::Text* blank = cache.get("\n\n", 30, TextAlign::UpperLeft);
+        ASSERT_NE(blank, nullptr);
+        EXPECT_EQ(blank->texture, nullptr);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
+
+// A mono 16-bit WAV of a quarter second of a square wave.
+void write_wav(const std::filesystem::path& file) {
+    const int rate = 22050, samples = rate / 4;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + samples * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(samples * 2);
+    for (int i = 0; i < samples; ++i)
+        u16((i / 50) % 2 != 0 ? 8000 : static_cast<std::uint16_t>(-8000));
+}
+
+// The mixer on SDL's dummy driver: it plays (silently) as a device would.
+class SdlAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("rf_sdl_audio_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root_ / "sound");
+        for (const char* name : {"music1", "music2", "hit"})
+            write_wav(root_ / "sound" / (std::string(name) + ".wav"));
+        // A driver that does not exist: the mixer must fall back by itself.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
+        note_ = audio_.open();
+        files_ = std::make_unique<FileResources>(root_);
+        resources_ = std::make_unique<SdlResources>(*files_, audio_, nullptr);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    std::filesystem::path root_;
+    MixerAudio audio_;
+    std::string note_;
+    std::unique_ptr<FileResources> files_;
+    std::unique_ptr<SdlResources> resources_;
+};
+
+TEST_F(SdlAudio, FallsBackToTheDummyDriverAndSaysSo) {
+    EXPECT_TRUE(audio_.is_open());
+    EXPECT_NE(note_.find("no audio device"), std::string::npos) << note_;
+    EXPECT_NE(note_.find("dummy"), std::string::npos) << note_;
+}
+
+TEST_F(SdlAudio, MusicIsReplacedAndEffectsOverlapWithoutTouchingIt) {
+    ASSERT_TRUE(audio_.is_open());
+    int music1 = resources_->load_clip("sound/music1");
+    int music2 = resources_->load_clip("sound/music2");
+    int hit = resources_->load_clip("sound/hit");
+    ASSERT_GE(music1, 0);
+    ASSERT_GE(music2, 0);
+    ASSERT_GE(hit, 0);
+    EXPECT_EQ(resources_->load_clip("sound/missing"), -1);
+    EXPECT_NE(resources_->last_error().find("missing.wav"), std::string::npos);
+    ASSERT_NE(audio_.chunk(hit), nullptr);
+
+    const int music = MixerAudio::kMusicChannel;
+    audio_.play(music1, true);
+    EXPECT_EQ(Mix_Playing(music), 1);
+    EXPECT_EQ(Mix_GetChunk(music), audio_.chunk(music1));
+
+    audio_.play_one_shot(hit);
+    audio_.play_one_shot(hit);
+    EXPECT_EQ(Mix_Playing(-1), 3);  // the music and two overlapping effects
+    EXPECT_EQ(Mix_GetChunk(music), audio_.chunk(music1));
+
+    audio_.play(music2, true);  // replaces the music only
+    EXPECT_EQ(Mix_Playing(-1), 3);
+    EXPECT_EQ(Mix_GetChunk(music), audio_.chunk(music2));
+
+    // Effects play at 3/8 of full volume so that several together do not clip.
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+        EXPECT_EQ(Mix_Volume(c, -1), c == music ? MIX_MAX_VOLUME : MIX_MAX_VOLUME * 3 / 8) << c;
+
+    audio_.stop();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+
+    // An unknown clip stops the music and plays nothing; it never crashes.
+    audio_.play(music1, false);
+    audio_.play(99, true);
+    audio_.play_one_shot(-1);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST(SdlInputTest, PressesAndReleasesLastOneFrame) {
+    SdlInput in;
+    auto button = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = 0;
+        return e;
+    };
+    in.begin_frame();
+    in.handle(button(SDL_MOUSEBUTTONDOWN));
+    in.handle(button(SDL_MOUSEBUTTONUP));  // a tap inside one frame
+    EXPECT_TRUE(in.pointer_went_down());
+    EXPECT_TRUE(in.pointer_went_up());
+    EXPECT_FALSE(in.pointer_held());
+
+    in.begin_frame();
+    EXPECT_FALSE(in.pointer_went_down());
+    EXPECT_FALSE(in.pointer_went_up());
+    in.handle(button(SDL_MOUSEBUTTONDOWN));
+    in.begin_frame();
+    EXPECT_FALSE(in.pointer_went_down());
+    EXPECT_TRUE(in.pointer_held());  // held across frames until released
+
+    // Focus lost while held: the release will never come, so it counts as one.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    in.handle(focus);
+    EXPECT_TRUE(in.pointer_went_up());
+    EXPECT_FALSE(in.pointer_held());
+
+    // Other buttons are not the pointer.
+    in.begin_frame();
+    SDL_Event right = button(SDL_MOUSEBUTTONDOWN);
+    right.button.button = SDL_BUTTON_RIGHT;
+    in.handle(right);
+    EXPECT_FALSE(in.pointer_went_down());
+}
+
+TEST(SdlInputTest, FirstFingerIsThePointerInWorldUnits) {
+    SdlInput in;
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;  // fractions of the view, as SDL hands them over with a logical size
+        e.tfinger.y = y;
+        return e;
+    };
+    in.begin_frame();
+    in.handle(finger(SDL_FINGERDOWN, 7, 0.75f, 0.25f));
+    in.handle(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f));  // a second finger is ignored
+    in.end_frame(nullptr);
+    EXPECT_TRUE(in.pointer_went_down());
+    EXPECT_TRUE(in.pointer_held());
+    EXPECT_DOUBLE_EQ(in.pointer_world_x(), 320);  // 0.75 * 1280 - 640
+    EXPECT_DOUBLE_EQ(in.pointer_world_y(), 180);  // 360 - 0.25 * 720
+
+    in.begin_frame();
+    in.handle(finger(SDL_FINGERUP, 8, 0.1f, 0.1f));
+    EXPECT_FALSE(in.pointer_went_up());
+    in.handle(finger(SDL_FINGERMOTION, 7, 0, 1));
+    in.handle(finger(SDL_FINGERUP, 7, 0, 1));
+    in.end_frame(nullptr);
+    EXPECT_TRUE(in.pointer_went_up());
+    EXPECT_FALSE(in.pointer_held());
+    EXPECT_DOUBLE_EQ(in.pointer_world_x(), -640);
+    EXPECT_DOUBLE_EQ(in.pointer_world_y(), -360);
+}
+
+TEST(SdlInputTest, BackKeys) {
+    struct Case {
+        SDL_Keycode key;
+        Uint8 repeat;
+        bool back;
+    };
+    const Case cases[] = {
+        {SDLK_ESCAPE, 0, true},   {SDLK_BACKSPACE, 0, true}, {SDLK_AC_BACK, 0, true},
+        {SDLK_a, 0, false},       {SDLK_F11, 0, false},      {SDLK_ESCAPE, 1, false},
+    };
+    for (const Case& c : cases) {
+        SdlInput in;
+        in.begin_frame();
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = c.key;
+        e.key.repeat = c.repeat;
+        in.handle(e);
+        EXPECT_EQ(in.back_key_down(), c.back)
+            << SDL_GetKeyName(c.key) << " repeat " << int{c.repeat};
+        in.begin_frame();
+        EXPECT_FALSE(in.back_key_down());
+    }
+}
+
+}  // namespace
+}  // namespace rf::platform
