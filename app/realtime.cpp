@@ -116,28 +116,14 @@ int run_realtime(const Options& options) {
 #endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         return no_display(SDL_GetError());
+    SdlSession sdl;
     if (!driver_chosen) {
         // SDL falls back to drivers that show nothing; a window there is no window at all.
         const char* current = SDL_GetCurrentVideoDriver();
         std::string driver = current != nullptr ? current : "";
-        if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
-            SDL_Quit();
+        if (driver == "offscreen" || driver == "dummy" || driver == "evdev")
             return no_display("SDL found only its offscreen driver");
-        }
     }
-    SdlSession sdl;
-    sdl.window = SDL_CreateWindow("Rushfield", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  platform::kViewWidth, platform::kViewHeight,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (sdl.window == nullptr) return no_display(SDL_GetError());
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (sdl.renderer == nullptr)
-        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-    if (sdl.renderer == nullptr) return no_display(SDL_GetError());
-    // The view keeps its aspect at any window size: bars fill the rest.
-    SDL_RenderSetLogicalSize(sdl.renderer, platform::kViewWidth, platform::kViewHeight);
-
     StderrLog log;
     platform::MixerAudio audio;
     if (std::string note = audio.open(); !note.empty()) log.line(note);
@@ -173,6 +159,19 @@ int run_realtime(const Options& options) {
         std::fprintf(stderr, "rushfield: %s\n", error.c_str());
         return 3;
     }
+
+    // The window opens only once the game has started, so a missing asset shows no window.
+    sdl.window = SDL_CreateWindow("Rushfield", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  platform::kViewWidth, platform::kViewHeight,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (sdl.window == nullptr) return no_display(SDL_GetError());
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1,
+                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (sdl.renderer == nullptr)
+        sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl.renderer == nullptr) return no_display(SDL_GetError());
+    // The view keeps its aspect at any window size: bars fill the rest.
+    SDL_RenderSetLogicalSize(sdl.renderer, platform::kViewWidth, platform::kViewHeight);
     platform::SceneRenderer renderer;
     if (!renderer.init(sdl.renderer, files, error)) {
         std::fprintf(stderr, "rushfield: %s\n", error.c_str());
