@@ -1,11 +1,17 @@
 // assetgen: draws every sprite sheet of the game and synthesises its sounds into a folder.
 //   assetgen OUTPUT_DIR
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tools/assetgen/atlas.h"
 #include "tools/assetgen/sheets.h"
@@ -66,30 +72,64 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path root = argv[1];
     const auto start = std::chrono::steady_clock::now();
+    auto ms_since = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+
+    // Font set-up happens once here, before any worker draws text.
+    {
+        cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+        cairo_t* cr = cairo_create(probe);
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, "RUSHFIELD", &e);
+        cairo_destroy(cr);
+        cairo_surface_destroy(probe);
+    }
+
+    // The sounds are made on their own thread while the sheets are drawn on a few workers.
+    bool sounds_ok = true;
+    std::string sound_error;
+    double sound_ms = 0;
+#ifndef RF_ASSETGEN_NO_SOUNDS
+    std::thread sounds([&] {
+        sounds_ok = rf::assetgen::generate_sounds(root, sound_error);
+        sound_ms = ms_since();
+    });
+#endif
+    constexpr std::size_t kCount = sizeof kJobs / sizeof kJobs[0];
+    std::vector<rf::assetgen::SheetStats> stats(kCount);
+    std::vector<std::string> errors(kCount);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < kCount; i = next++) {
+            Sheet sheet(kJobs[i].path);
+            kJobs[i].draw(sheet);
+            if (!sheet.write(root, stats[i], errors[i]) && errors[i].empty()) errors[i] = "cannot write a sheet";
+        }
+    };
+    const unsigned workers = std::max(1u, std::min(6u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned w = 1; w < workers; ++w) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    const double sheet_ms = ms_since();
+#ifndef RF_ASSETGEN_NO_SOUNDS
+    sounds.join();
+#endif
     long pixels = 0;
-    for (const Job& job : kJobs) {
-        Sheet sheet(job.path);
-        job.draw(sheet);
-        rf::assetgen::SheetStats stats;
-        std::string error;
-        if (!sheet.write(root, stats, error)) {
-            std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (!errors[i].empty()) {
+            std::fprintf(stderr, "assetgen: %s\n", errors[i].c_str());
             return 1;
         }
-        pixels += static_cast<long>(stats.width) * stats.height;
-        std::printf("%-22s %3d frames  %4d x %-4d\n", stats.path.c_str(), stats.frames, stats.width, stats.height);
+        pixels += static_cast<long>(stats[i].width) * stats[i].height;
+        std::printf("%-22s %3d frames  %4d x %-4d\n", stats[i].path.c_str(), stats[i].frames, stats[i].width,
+                    stats[i].height);
     }
-    const auto drawn = std::chrono::steady_clock::now();
-#ifndef RF_ASSETGEN_NO_SOUNDS
-    std::string error;
-    if (!rf::assetgen::generate_sounds(root, error)) {
-        std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    if (!sounds_ok) {
+        std::fprintf(stderr, "assetgen: %s\n", sound_error.c_str());
         return 1;
     }
-#endif
-    const auto done = std::chrono::steady_clock::now();
-    auto ms = [](auto a, auto b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    std::printf("assetgen: %zu sheets, %.1f Mpx, drawn in %.0f ms; sounds in %.0f ms\n",
-                sizeof kJobs / sizeof kJobs[0], pixels / 1e6, ms(start, drawn), ms(drawn, done));
+    std::printf("assetgen: %zu sheets, %.1f Mpx, drawn in %.0f ms; sounds in %.0f ms; done in %.0f ms\n", kCount,
+                pixels / 1e6, sheet_ms, sound_ms, ms_since());
     return 0;
 }

@@ -132,7 +132,7 @@ void home_background(cairo_t* cr) {
     };
     // castle on the far right hill
     cairo_save(cr);
-    cairo_translate(cr, 430, 130);
+    cairo_translate(cr, 430, 175);
     const Rgb stone = hex(0x8aa3bd);
     cairo_rectangle(cr, -70, -60, 140, 60);
     set(cr, stone);

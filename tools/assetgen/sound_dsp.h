@@ -73,12 +73,7 @@ inline double hit_env(double t, double attack, double tau) {
     return std::exp(-(t - attack) / tau);
 }
 
-// A soft band-limited-enough sawtooth and square from a few harmonics.
-inline double soft_saw(double phase, int harmonics) {
-    double v = 0;
-    for (int h = 1; h <= harmonics; ++h) v += std::sin(h * phase) / h;
-    return v * 0.6;
-}
+// A soft square from its first few odd harmonics (phase in radians).
 inline double soft_square(double phase, int harmonics) {
     double v = 0;
     for (int h = 1; h <= harmonics; h += 2) v += std::sin(h * phase) / h;

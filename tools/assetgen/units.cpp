@@ -459,7 +459,7 @@ void giant_frame(cairo_t* cr, int frame) {
     Build b;
     b.ground = 80.0 / 3.0;
     b.thigh = 6.5, b.shin = 6, b.foot = 2.8;
-    b.torso = 15, b.body_w = 20, b.head_r = 6.5;
+    b.torso = 15, b.body_w = 20, b.head_r = 7.5;
     b.upper_arm = 7.5, b.forearm = 7.5, b.limb_w = 5.5;
     b.skin = hex(0x9aa86a);
     b.shirt = hex(0x9aa86a);
@@ -498,7 +498,7 @@ void giant_frame(cairo_t* cr, int frame) {
     cairo_close_path(cr);
     fill_outlined(cr, pal::leather, j.hip.y - 2, j.hip.y + 5, 1.2);
     // head sunk between the shoulders, with a tusk and a heavy brow
-    const P2 h = {j.head.x + 2, j.head.y + 3};
+    const P2 h = {j.head.x + 5, j.head.y + 1};
     ellipse(cr, h.x, h.y, b.head_r, b.head_r * 0.9);
     fill_outlined(cr, b.skin, h.y - b.head_r, h.y + b.head_r);
     cairo_move_to(cr, h.x - 2, h.y - 2.5);
