@@ -27,8 +27,12 @@ void* operator new(std::size_t size) {
 // g++ sees operator new's result freed and cannot tell that new itself came from malloc.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -50,7 +54,9 @@ void set_up_battle(rf::Main& m, Crowd crowd) {
     for (int k = 0; k < 99; ++k) {
         bool player = k < 50;
         int tmpl = player ? (k % 5 == 0 ? 2 : 0) : (k % 7 == 0 ? 3 : 0);
-        double x = crowd == Crowd::Front ? k * 30.0 : crowd == Crowd::Crush ? k * 10.0 : (k % 10) * 4.0;
+        double x = crowd == Crowd::Front   ? k * 30.0
+                   : crowd == Crowd::Crush ? k * 10.0
+                                           : (k % 10) * 4.0;
         double y = crowd == Crowd::Heap ? -255.1 + (k / 10) * 2.0 : -255.1;
         rf::unit_add2(m, x, y, tmpl);
         rf::class8_unit& u = m.unit[static_cast<std::size_t>(m.ireturning)];

@@ -9,7 +9,7 @@ namespace rf::test {
 
 // Random draws that come out as a fixed value, counted.
 class FixedRandom final : public platform::Random {
-public:
+  public:
     explicit FixedRandom(float value) : value(value) {}
     float range(float, float) override {
         ++calls;

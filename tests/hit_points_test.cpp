@@ -14,10 +14,10 @@ TEST(BuscaBonoAtk, ClassBonusByAttackerAndVictim) {
         double damage;
     };
     const Case cases[] = {
-        {kWarrior, kTiger, 52},  {kWarrior, kGiant, 52},  {kWarrior, kPoring, 52},
+        {kWarrior, kTiger, 52},  {kWarrior, kGiant, 52},   {kWarrior, kPoring, 52},
         {kWarrior, kArcher, 26}, {kWarrior, kWarrior, 26}, {kGiant, kArcher, 48},
-        {kGiant, kBomber, 48},   {kGiant, kWarrior, 12},  {kArcher, kWarrior, 30},
-        {kTiger, kArcher, 44},   {kBomber, kArcher, 35},  {kBomber, kTiger, 35},
+        {kGiant, kBomber, 48},   {kGiant, kWarrior, 12},   {kArcher, kWarrior, 30},
+        {kTiger, kArcher, 44},   {kBomber, kArcher, 35},   {kBomber, kTiger, 35},
     };
     for (const Case& c : cases) {
         BattleWorld w;

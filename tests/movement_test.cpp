@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
+#include <vector>
 
 #include "game/army/army.h"
 #include "game/battle/battle.h"
+#include "game/core/helpers.h"
 #include "tests/battle_world.h"
 
 namespace rf::test {
@@ -58,7 +59,8 @@ TEST(UnitRun, SteadyWalkingPaceByType) {
         int tmpl;
         double pace;
     };
-    for (Case c : {Case{kWarrior, 7.8}, Case{kArcher, 7.8}, Case{kTiger, 10.9}, Case{kGiant, 3.8}}) {
+    for (Case c :
+         {Case{kWarrior, 7.8}, Case{kArcher, 7.8}, Case{kTiger, 10.9}, Case{kGiant, 3.8}}) {
         BattleWorld w;
         int s = w.spawn(c.tmpl, 0, -255);
         class8_unit& u = w.unit(s);
@@ -346,13 +348,12 @@ TEST(UnitCollision, HopRule) {
         double extra_vx;  // added on top of the push
     };
     const Case cases[] = {
-        {kWarrior, 1, 3, 0.5, 0, 20},  {kWarrior, 0, 6, 0.5, 0, 20},
-        {kTiger, 0, 3, 0.5, 0, 20},    {kTiger, 1, 3, 0.6, 0.3, 0},
-        {kTiger, 1, 4, 0, 0, 0},       {kWarrior, 1, 5, 0, 0, 0},
+        {kWarrior, 1, 3, 0.5, 0, 20}, {kWarrior, 0, 6, 0.5, 0, 20}, {kTiger, 0, 3, 0.5, 0, 20},
+        {kTiger, 1, 3, 0.6, 0.3, 0},  {kTiger, 1, 4, 0, 0, 0},      {kWarrior, 1, 5, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "template " << c.tmpl << " team " << c.team_j << " fps "
-                                        << c.fps);
+        SCOPED_TRACE(testing::Message()
+                     << "template " << c.tmpl << " team " << c.team_j << " fps " << c.fps);
         BattleWorld w;
         w.m->fps = c.fps;
         int i = w.spawn(c.tmpl, 0, -255);
@@ -383,6 +384,83 @@ TEST(UnitCollision, HopRule) {
     EXPECT_EQ(w.unit(i).jump2d_y, 0);
 }
 
+// The collision rule written as the plain pass over every pair, to hold the routine's
+// neighbour search to it.
+void collision_by_every_pair(Main& m) {
+    auto radius = [&m](const class8_unit& u) { return u.size * m.collition_multiply * 2.5 + 10; };
+    const auto before = m.unit;
+    for (int i = 1; i < kUnits; ++i) {
+        const class8_unit& a = before[static_cast<std::size_t>(i)];
+        if (a.o != "on" || a.collitionable != "on") continue;
+        class8_unit& out = m.unit[static_cast<std::size_t>(i)];
+        double vx = a.vel_x, vy = a.vel_y;
+        for (int j = 1; j < kUnits; ++j) {
+            const class8_unit& b = before[static_cast<std::size_t>(j)];
+            if (j == i || b.o != "on" || b.collitionable != "on" || b.fly != a.fly) continue;
+            double L = (radius(a) + radius(b)) * 0.6 * 2;
+            double g = 2 * (b.xx - a.xx) + 0.05, l = 2 * (b.yy - a.yy) + 0.05;
+            double s = std::fabs(g) + std::fabs(l);
+            if (s >= L) continue;
+            double px = std::fabs(g) <= std::fabs(l) ? 100 * std::fabs(g) / s : 100;
+            double py = std::fabs(g) > std::fabs(l) ? 100 * std::fabs(l) / s : 100;
+            double u = g < 0 ? -1 : 1, w = l < 0 ? -1 : 1;
+            vx -= px * 0.01 * 1.2000000000000002 * u;
+            vy -= w * py * 0.01 * 1.2000000000000002;
+            if (a.yy <= -205 && s < 0.9 * L && signo(vx) == u && std::fabs(vx) > 6 &&
+                std::fabs(vy) < 20 && max2(m.fps, 3) == 0) {
+                if (a.name != "tiger" || b.team == 0) {
+                    out.jump2d_y = 0.5;
+                    vx += 20 * u;
+                } else if (b.team == 1) {
+                    out.jump2d_y = 0.6;
+                    out.jump2d_x = 0.3 * u;
+                }
+            }
+            if (inte(g) == inte(l)) {
+                vx += range(m, -0.5, 0.5);
+                vy += range(m, -0.5, 0.5);
+            }
+        }
+        out.vel_x = vx;
+        out.vel_y = vy;
+    }
+}
+
+TEST(UnitCollision, SameResultAsAPassOverEveryPair) {
+    platform::SeededRandom layout(7);
+    for (int round = 0; round < 40; ++round) {
+        BattleWorld a, b;
+        const int templates[] = {kWarrior, kArcher, kTiger, kGiant, kPoring};
+        // Crowds from a heap to a spread-out line, with flyers, both teams and fast units.
+        double spread = 5 + round * 15;
+        for (int k = 0; k < 60 + round; ++k) {
+            int tmpl = templates[static_cast<int>(layout.range(0, 4.99f))];
+            double x = layout.range(0, 1) * spread;
+            double y = -255.1 + (layout.range(0, 1) < 0.3f ? layout.range(0, 200) : 0);
+            double team = layout.range(0, 1) < 0.5f ? 0 : 1;
+            for (BattleWorld* w : {&a, &b}) {
+                int s = w->spawn(tmpl, x, y, team);
+                w->unit(s).vel_x = (k % 3 - 1) * 9.0;
+                if (k % 11 == 0) w->unit(s).fly = "on";
+                if (k % 17 == 0) w->unit(s).o = "";
+            }
+        }
+        for (BattleWorld* w : {&a, &b}) w->m->fps = 3 * round;
+        platform::SeededRandom ra(round), rb(round);
+        a.m->pf.random = &ra;
+        b.m->pf.random = &rb;
+        unit_collision(*a.m);
+        collision_by_every_pair(*b.m);
+        for (int s = 1; s < kUnits; ++s) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " slot " << s);
+            ASSERT_EQ(a.unit(s).vel_x, b.unit(s).vel_x);
+            ASSERT_EQ(a.unit(s).vel_y, b.unit(s).vel_y);
+            ASSERT_EQ(a.unit(s).jump2d_x, b.unit(s).jump2d_x);
+            ASSERT_EQ(a.unit(s).jump2d_y, b.unit(s).jump2d_y);
+        }
+    }
+}
+
 TEST(BuscaCollision, MeleeContactAndRangedReach) {
     BattleWorld w;
     int warrior = w.spawn(kWarrior, 0, -255);
@@ -395,9 +473,9 @@ TEST(BuscaCollision, MeleeContactAndRangedReach) {
     };
     // Two warriors: 2|dx| + 2|dy| < 1.8 x 95 = 171; warrior and archer: 1.8 x 92.5 = 166.5.
     const Case cases[] = {
-        {warrior, 85, 0, "on"},   {warrior, 86, 0, ""},   {warrior, 40, 45, "on"},
-        {warrior, 40, 46, ""},    {warrior, -85, 0, "on"}, {archer, 1099, 0, "on"},
-        {archer, 0, -1100, ""},   {archer, 700, 900, ""},  {archer, 600, 800, "on"},
+        {warrior, 85, 0, "on"}, {warrior, 86, 0, ""},    {warrior, 40, 45, "on"},
+        {warrior, 40, 46, ""},  {warrior, -85, 0, "on"}, {archer, 1099, 0, "on"},
+        {archer, 0, -1100, ""}, {archer, 700, 900, ""},  {archer, 600, 800, "on"},
     };
     for (const Case& c : cases) {
         w.unit(other).xx = w.unit(c.from).xx + c.dx;

@@ -63,8 +63,10 @@ TEST(UnitClick, IgnoredWhenAButtonTookItDuringTheMarchOrWithoutARelease) {
         const char* walking_on;
     };
     const Case cases[] = {
-        {"button", "play", "on", "on", ""},   {"march", "play", "on", "", "on"},
-        {"march start", "play", "on", "", "on.."}, {"no release", "play", "", "", ""},
+        {"button", "play", "on", "on", ""},
+        {"march", "play", "on", "", "on"},
+        {"march start", "play", "on", "", "on.."},
+        {"no release", "play", "", "", ""},
         {"home", "home", "on", "", ""},
     };
     for (const Case& c : cases) {
@@ -105,13 +107,13 @@ TEST(UnitAction, StateFromAttackCounterWalkingFlagAndHeight) {
         const char* expected;
     };
     const Case cases[] = {
-        {"atk", 24, "", -255, "atk"},   {"atk", 24, "on", 100, "atk"}, {"atk", 25, "", -255, "pos"},
-        {"atk", 25, "", 100, "jmp"},    {"", 0, "on", -255, "mov"},    {"", 0, "", -255.1, "pos"},
-        {"pos", 0, "", -205, "pos"},    {"mov", 0, "on", -204.9, "jmp"},
+        {"atk", 24, "", -255, "atk"}, {"atk", 24, "on", 100, "atk"},   {"atk", 25, "", -255, "pos"},
+        {"atk", 25, "", 100, "jmp"},  {"", 0, "on", -255, "mov"},      {"", 0, "", -255.1, "pos"},
+        {"pos", 0, "", -205, "pos"},  {"mov", 0, "on", -204.9, "jmp"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.action << " " << c.attackc << " " << c.mov << " "
-                                        << c.yy);
+        SCOPED_TRACE(testing::Message()
+                     << c.action << " " << c.attackc << " " << c.mov << " " << c.yy);
         BattleWorld w;
         int s = w.spawn(kWarrior, 0, c.yy);  // ground line at -205
         w.unit(s).action = c.action;

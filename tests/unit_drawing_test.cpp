@@ -15,7 +15,8 @@ constexpr int kWarrior = 0, kArcher = 1, kTiger = 2, kGiant = 3, kPoring = 7;
 std::vector<const class8_plane*> quads(const Main& m) {
     std::vector<const class8_plane*> out;
     for (int i = 1; i < kPlanes; ++i)
-        if (m.plane[static_cast<std::size_t>(i)].o == "on") out.push_back(&m.plane[static_cast<std::size_t>(i)]);
+        if (m.plane[static_cast<std::size_t>(i)].o == "on")
+            out.push_back(&m.plane[static_cast<std::size_t>(i)]);
     return out;
 }
 
@@ -38,9 +39,9 @@ TEST(UnitSprite, FrameFollowsTheAnimationState) {
         std::int32_t frame;
     };
     const Case cases[] = {
-        {"pos", 0, 0, 0},   {"pos", 13, 0, 6},  {"pos", 14, 0, 0},   {"pos", 29, 0, 0},
-        {"mov", 0, 0, 8},   {"mov", 12, 0, 20}, {"mov", 13, 0, 8},   {"jmp", 11, 0, 25},
-        {"jmp", 12, 0, 20}, {"atk", 5, 0, 30},  {"atk", 5, 24, 36},  {"atk", 5, 4, 31},
+        {"pos", 0, 0, 0},   {"pos", 13, 0, 6},  {"pos", 14, 0, 0},  {"pos", 29, 0, 0},
+        {"mov", 0, 0, 8},   {"mov", 12, 0, 20}, {"mov", 13, 0, 8},  {"jmp", 11, 0, 25},
+        {"jmp", 12, 0, 20}, {"atk", 5, 0, 30},  {"atk", 5, 24, 36}, {"atk", 5, 4, 31},
     };
     for (const Case& c : cases) {
         DrawWorld w;
@@ -150,13 +151,12 @@ TEST(UnitBar, ShownWhileDamageTrailsOrAPlayerUnitIsHurt) {
         bool bar;
     };
     const Case cases[] = {
-        {1, 80, 80, false},  {1, 30, 80, true},   {1, 72, 73, true},
-        {0, 80, 80, false},  {0, 72.1, 72.1, false}, {0, 71.9, 71.9, true},
-        {1, -10, -5, false}, {0, -10, -10, true},
+        {1, 80, 80, false},     {1, 30, 80, true},     {1, 72, 73, true},   {0, 80, 80, false},
+        {0, 72.1, 72.1, false}, {0, 71.9, 71.9, true}, {1, -10, -5, false}, {0, -10, -10, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "team " << c.team << " hp " << c.hp << " trailing "
-                                        << c.hp_impact);
+        SCOPED_TRACE(testing::Message()
+                     << "team " << c.team << " hp " << c.hp << " trailing " << c.hp_impact);
         DrawWorld w;
         int s = w.spawn(kWarrior, 100, -255, c.team);
         w.unit(s).hp = c.hp;

@@ -1,11 +1,12 @@
 #include "game/battle/battle.h"
-
 #include "game/core/world.h"
 
 namespace rf {
 
 namespace {
-bool is_unit_slot(int idx) { return idx >= 0 && idx < kUnits; }
+bool is_unit_slot(int idx) {
+    return idx >= 0 && idx < kUnits;
+}
 }  // namespace
 
 // Every source of damage comes through here; a negative amount heals and nothing caps it.

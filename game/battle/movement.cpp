@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <cstdint>
 
 #include "game/army/army.h"
 #include "game/battle/battle.h"
@@ -17,17 +17,24 @@ namespace {
 // Flag and name tests of the per-unit loops; with a literal word they compile to a length
 // check and a few byte compares instead of a library call.
 inline bool is(const std::string& s, std::string_view w) {
-    return s.size() == w.size() && std::char_traits<char>::compare(s.data(), w.data(), w.size()) == 0;
+    return s.size() == w.size() &&
+           std::char_traits<char>::compare(s.data(), w.data(), w.size()) == 0;
 }
 
 // Bigger bodies push from farther away; with the factor 3 a size-5 unit is 47.5 across.
-double body_radius(const Main& m, double size) { return size * m.collition_multiply * 2.5 + 10; }
+double body_radius(const Main& m, double size) {
+    return size * m.collition_multiply * 2.5 + 10;
+}
 
 // Heavier units fall faster and lose more of their speed every step.
-double damping(double size) { return 0.88 - 0.003 * size * size; }
+double damping(double size) {
+    return 0.88 - 0.003 * size * size;
+}
 
 // A jump's strength grows with the square of the size so big units leave the ground too.
-double jump_strength(double size) { return size * size * 0.8 + 20; }
+double jump_strength(double size) {
+    return size * size * 0.8 + 20;
+}
 
 // Flyers bob on a triangle wave from 0 to F and back, F = slot + 20, so neighbours drift apart.
 double hover_bob(int slot, double fps) {
@@ -61,7 +68,9 @@ bool same_whole_part(double g, double l) {
     return inte(g) == inte(l);
 }
 
-bool is_unit_slot(int idx) { return idx >= 0 && idx < kUnits; }
+bool is_unit_slot(int idx) {
+    return idx >= 0 && idx < kUnits;
+}
 }  // namespace
 
 void unit_run(Main& m) {
@@ -107,8 +116,10 @@ void unit_run(Main& m) {
         double C = P * 0.95;
         if (C < 1e-13) C = 0;
         double ycount = C;
-        if (C > 0 && vy < 0 && yy <= ground + 20) ycount = 0;
-        else if (C > 0 && yy <= ground + 80 && vy < -40) ycount = 0;
+        if (C > 0 && vy < 0 && yy <= ground + 20)
+            ycount = 0;
+        else if (C > 0 && yy <= ground + 80 && vy < -40)
+            ycount = 0;
 
         double Q = u.jump2d_xcount;
         if (u.jump2d_x != 0) {

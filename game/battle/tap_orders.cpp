@@ -1,5 +1,4 @@
 #include "game/battle/battle.h"
-
 #include "game/core/world.h"
 
 namespace rf {
@@ -7,7 +6,8 @@ namespace rf {
 // A tap on the battlefield sends the whole army to that x; its fights wait for the patrol
 // countdown. The marker countdown runs every step, tap or not.
 void unit_click(Main& m) {
-    if (m.section == "play" && m.mouse_up == "on" && m.mouse_on_button == "" && m.walking_on == "") {
+    if (m.section == "play" && m.mouse_up == "on" && m.mouse_on_button == "" &&
+        m.walking_on == "") {
         double target_x = m.screen_x + m.mouse_x * (1 / m.zoom);
         for (int i = 1; i < kUnits; ++i) {
             class8_unit& u = m.unit[static_cast<std::size_t>(i)];

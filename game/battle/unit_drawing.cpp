@@ -14,7 +14,8 @@ namespace {
 // Flag and name tests of the per-unit loops; with a literal word they compile to a length
 // check and a few byte compares instead of a library call.
 inline bool is(const std::string& s, std::string_view w) {
-    return s.size() == w.size() && std::char_traits<char>::compare(s.data(), w.data(), w.size()) == 0;
+    return s.size() == w.size() &&
+           std::char_traits<char>::compare(s.data(), w.data(), w.size()) == 0;
 }
 
 // Body frames by animation state: 0-6 standing, 8-20 walking, 20-25 in the air, 30-36 attacking.

@@ -7,7 +7,9 @@ namespace rf {
 namespace {
 constexpr int kPopulationButton = 6;
 
-bool equipped(const Main& m, int item) { return m.item_plus[static_cast<std::size_t>(item)].select != -1; }
+bool equipped(const Main& m, int item) {
+    return m.item_plus[static_cast<std::size_t>(item)].select != -1;
+}
 
 const class8_card* template_of(const Main& m, const class8_unit& u) {
     if (u.idx < 0 || u.idx >= kCards) return nullptr;
