@@ -15,7 +15,7 @@ void lod(Main& m, int idx) {
     if (p.upload == "on") {
         p.GO = scene.instantiate_sprite(m.GO_plane1B, 55, 800.4f, 0);
         platform::SpriteObject& go = scene.sprite(p.GO);
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "plane %d", idx);
         go.name = name;
         go.parent = m.folderB;
