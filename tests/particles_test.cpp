@@ -318,7 +318,8 @@ TEST(EffectTemplates, ArrowPointsAlongItsTurnWithItsHeadInFrontAndATrailBehind) 
     int discs = 0;
     const DrawParticle* front = nullptr;
     const DrawParticle* shaft = nullptr;
-    for (const DrawParticle& d : drawn(s)) {
+    const auto particles = drawn(s);  // front and shaft point into it
+    for (const DrawParticle& d : particles) {
         if (d.shape == ParticleShape::Disc) {
             ++discs;
             EXPECT_LT(d.x, ex) << "the trail lies behind the arrow";
