@@ -269,22 +269,31 @@ TEST(UnitDie, TheDeadAreNobodysVictimAnyMore) {
 }
 
 TEST(UnitDie, CountsOnlyEnemyKillsAndDropsTheirCoins) {
-    AttackWorld w;
-    int enemy = w.spawn(kWarrior, 100, -255, 1);
-    int friend_ = w.spawn(kWarrior, 200, -255, 0);
-    w.unit(enemy).hp = -1;
-    w.unit(enemy).coin = 2;
-    w.unit(friend_).hp = -1;
-    unit_die(*w.m);
-    EXPECT_EQ(w.m->score_kills, 1);
-    int coins = 0;
-    for (const class8_coin_play& c : w.m->coin_play) {
-        if (c.o != "on") continue;
-        ++coins;
-        EXPECT_EQ(c.xx, 100);
-        EXPECT_EQ(c.yy, -255 + 50);
+    // One coin for every whole number below the unit's coin value, 50 above where it fell.
+    struct Case {
+        double team, coin;
+        int coins;
+        double kills;
+    };
+    for (Case c : {Case{1, 2, 2, 1}, Case{1, 2.5, 3, 1}, Case{1, 0, 0, 1}, Case{0, 2.5, 3, 0},
+                   Case{0, 0, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "team " << c.team << " coin " << c.coin);
+        AttackWorld w;
+        int dying = w.spawn(kWarrior, 100, -255, c.team);
+        w.spawn(kWarrior, 200, -255, 1 - c.team);  // a survivor of the other side
+        w.unit(dying).hp = -1;
+        w.unit(dying).coin = c.coin;
+        unit_die(*w.m);
+        EXPECT_EQ(w.m->score_kills, c.kills);
+        int coins = 0;
+        for (const class8_coin_play& coin : w.m->coin_play) {
+            if (coin.o != "on") continue;
+            ++coins;
+            EXPECT_EQ(coin.xx, 100);
+            EXPECT_EQ(coin.yy, -255 + 50);
+        }
+        EXPECT_EQ(coins, c.coins);
     }
-    EXPECT_EQ(coins, 2);
 }
 
 }  // namespace

@@ -11,37 +11,51 @@
 namespace rf::test {
 namespace {
 
-constexpr int kWarrior = 0, kArcher = 1, kTiger = 2, kGiant = 3, kPoring = 7;
+constexpr int kWarrior = 0, kArcher = 1, kTiger = 2, kGiant = 3, kBomber = 5, kPoring = 7;
 
-TEST(UnitRun, FallsUnderGravityAndLandsOnTheGroundLine) {
-    BattleWorld w;
-    int s = w.spawn(kWarrior, 0, 155);
-    class8_unit& u = w.unit(s);
-    // size 5: gravity 16 a step, damping 0.805
-    unit_run(*w.m);
-    EXPECT_DOUBLE_EQ(u.vel_y, 0.805 * -16);
-    EXPECT_DOUBLE_EQ(u.yy, 155 + 0.805 * -16);
-
-    int landing_step = -1;
-    double previous = u.yy;
-    for (int step = 2; step < 40 && landing_step < 0; ++step) {
-        bool at_ground_line = u.yy <= u.center_y - 255;
+TEST(UnitRun, FallsUnderGravityAndLandsOnItsOwnGroundLine) {
+    // Gravity grows with size and damping shrinks with it; each type's ground line sits
+    // center_y above the resting height, and the first step that starts on or below it puts
+    // the unit at -255 (a fast fall may first take it below -255 for a step).
+    struct Case {
+        int tmpl;
+        double gravity, damping, ground;
+    };
+    const Case cases[] = {
+        {kWarrior, 16, 0.805, -205}, {kArcher, 12.8, 0.832, -205}, {kTiger, 25.6, 0.688, -195},
+        {kGiant, 38.4, 0.448, -175}, {kBomber, 16, 0.805, -225},
+    };
+    for (const Case& c : cases) {
+        BattleWorld w;
+        int s = w.spawn(c.tmpl, 0, 155);
+        class8_unit& u = w.unit(s);
+        SCOPED_TRACE(u.name);
+        ASSERT_EQ(u.center_y - 255, c.ground);
         unit_run(*w.m);
-        if (at_ground_line) {
-            landing_step = step;
-        } else {
-            EXPECT_LT(u.yy, previous) << "still falling in step " << step;
+        EXPECT_DOUBLE_EQ(u.vel_y, c.damping * -c.gravity);
+        EXPECT_DOUBLE_EQ(u.yy, 155 + c.damping * -c.gravity);
+
+        int landing_step = -1;
+        double previous = u.yy;
+        for (int step = 2; step < 40 && landing_step < 0; ++step) {
+            bool at_ground_line = u.yy <= c.ground;
+            unit_run(*w.m);
+            if (at_ground_line) {
+                landing_step = step;
+            } else {
+                EXPECT_LT(u.yy, previous) << "still falling in step " << step;
+            }
+            previous = u.yy;
         }
-        previous = u.yy;
-    }
-    ASSERT_GT(landing_step, 0) << "the warrior never reached its ground line";
-    // Snapped to -255, then the resting tenth below it.
-    EXPECT_DOUBLE_EQ(u.yy, -255.1);
-    EXPECT_DOUBLE_EQ(u.vel_y, -0.1);
-    for (int step = 0; step < 5; ++step) {
-        unit_run(*w.m);
+        ASSERT_GT(landing_step, 0) << "never reached its ground line";
+        // Snapped to -255, then the resting tenth below it.
         EXPECT_DOUBLE_EQ(u.yy, -255.1);
         EXPECT_DOUBLE_EQ(u.vel_y, -0.1);
+        for (int step = 0; step < 5; ++step) {
+            unit_run(*w.m);
+            EXPECT_DOUBLE_EQ(u.yy, -255.1);
+            EXPECT_DOUBLE_EQ(u.vel_y, -0.1);
+        }
     }
 }
 

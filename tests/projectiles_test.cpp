@@ -282,27 +282,35 @@ TEST(FireRun, PopulationSparkleHomesOnItsScreenPoint) {
 TEST(FireRun, PlacesEffectsWithTheZoomAboutTheGroundLine) {
     struct Case {
         const char* kind;
-        double x, y;            // the record's position
+        double x, y;              // the record's position
         double place_x, place_y;  // where the object is shown
-        float scale;            // 0: left at the template's
+        float scale;              // 0: left at the template's
+        float rotation;           // the tilt (0 while waiting) or the launch direction kept
     };
-    // Camera at 300, zoom 0.5, screen_y 10.
-    for (Case c : {Case{"arrow effect", 500, -255, 100, -265, 50},
-                   Case{"bomb explote", 500, -55, 100, -165, 0},
-                   Case{"ray", 300, -155, 0, -215, 0},
-                   Case{"heal", 500, -205, 200, -215, 0},
-                   Case{"population", 40, 100, 40, 90, 0}}) {
+    // Camera at 300, zoom 0.5, screen_y 10. Every record is launched up and to the right at
+    // 45 degrees and still waits, so it sits at its launch point with its arc height 0.
+    for (Case c :
+         {Case{"arrow1", 500, -225, 100, -250, 50, 0}, Case{"bomb", 500, -225, 100, -250, 0, 0},
+          Case{"arrow effect", 500, -255, 100, -265, 50, 0},
+          Case{"bomb explote", 500, -55, 100, -165, 0, -45},
+          Case{"ray", 300, -155, 0, -215, 0, -45}, Case{"heal", 500, -205, 200, -215, 0, -45},
+          Case{"population", 40, 100, 40, 90, 0, -45}}) {
+        SCOPED_TRACE(c.kind);
         ProjectileWorld w;
-        fire_add2(*w.m, c.kind, c.x, c.y, c.x, c.y + 5, 0, 0, {50, 60, 0.1});  // still waiting
+        int archer = w.spawn(kArcher, 0, -255);
+        int victim = w.spawn(kWarrior, 900, -255, 1);
+        fire_add2(*w.m, c.kind, c.x, c.y, c.x + 5, c.y + 5, archer, victim, {50, 60, 0.1});
+        ASSERT_FLOAT_EQ(w.effect_of(1).rotation, -45);
         w.m->screen_x = 300;
         w.m->zoom = 0.5;
         w.m->screen_y = 10;
         fire_run(*w.m);
         const platform::Effect& fx = w.effect_of(1);
-        EXPECT_FLOAT_EQ(fx.x, static_cast<float>(c.place_x)) << c.kind;
-        EXPECT_FLOAT_EQ(fx.y, static_cast<float>(c.place_y)) << c.kind;
-        EXPECT_FLOAT_EQ(fx.z, -55) << c.kind;
-        EXPECT_FLOAT_EQ(fx.scale, c.scale == 0 ? 1.0f : c.scale) << c.kind;
+        EXPECT_FLOAT_EQ(fx.x, static_cast<float>(c.place_x));
+        EXPECT_FLOAT_EQ(fx.y, static_cast<float>(c.place_y));
+        EXPECT_FLOAT_EQ(fx.z, -55);
+        EXPECT_FLOAT_EQ(fx.scale, c.scale == 0 ? 1.0f : c.scale);
+        EXPECT_FLOAT_EQ(fx.rotation, c.rotation);
     }
 }
 
