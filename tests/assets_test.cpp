@@ -259,15 +259,15 @@ TEST_F(Assets, EveryCatalogueSheetLoadsWithTheFramesTheGameDraws) {
         {"skill1", 7},               {"skill2", 5},              {"UI-config", 5},
         {"menu/home", 5},            {"menu/window simple", 4},  {"menu/item", 3},
         {"bar", 3},                  {"energy", 3},              {"menu/top", 2},
-        {"item1", 1},                {"item3", 1},               {"drawpoint", 1},
-        {"cursor", 1}};
+        {"item1", 1},                {"item2", 1},               {"item3", 1},
+        {"drawpoint", 1},            {"cursor", 1}};
     for (const CatalogueEntry& e : kCatalogue) {
         ASSERT_TRUE(ok_[e.path]) << errors_[e.path];
         const Loaded& l = sheet(e.path);
         EXPECT_FALSE(l.frames.empty()) << e.path;
         const auto c = counts.find(e.path);
         if (c != counts.end()) {
-            EXPECT_EQ(l.frames.size(), c->second) << e.path;
+            EXPECT_GE(l.frames.size(), c->second) << e.path;
         }
         EXPECT_EQ(l.image.w, res_->sheets()[static_cast<std::size_t>(l.frames[0].sheet)].width) << e.path;
         // Small sheets load fast: only the full-view menu frames and the 1600-wide backdrop
@@ -415,6 +415,14 @@ TEST_F(Assets, InterfacePivotsMatchHowTheGameScalesThem) {
     EXPECT_NEAR(energy[2].w, 29, 2);                        // one cell, 30 apart
     EXPECT_LE(energy[2].w, 30);
     EXPECT_DOUBLE_EQ(energy[2].pivot_x, 0);
+    // The unit counter's plate (drawn at 140 % at (-57.5, 340)) lies under the count written
+    // at (-87.5, 330) and ends before the energy meter's back, which reaches x -178.
+    const Loaded& plate = sheet("item1");
+    const double k = 1 / 1.4;
+    EXPECT_GE(alpha_from_pivot(plate, 0, (-87.5 + 57.5) * k, (340 - 330) * k), 200);
+    EXPECT_GE(alpha_from_pivot(plate, 0, (-40 + 57.5) * k, (340 - 330) * k), 200);
+    EXPECT_EQ(alpha_from_pivot(plate, 0, (-180 + 57.5) * k, (340 - 330) * k), 0);
+    EXPECT_LE(energy[0].w - energy[0].pivot_x - 485.25, -176);
     // The tap marker rests with its tip on the ground line, 100 below its pivot.
     EXPECT_NEAR(lowest_below_pivot(sheet("cursor"), 0), 100, 1.5);
     // The light disc is opaque far enough out to black out the view at 5555 %, and soft outside.

@@ -373,9 +373,29 @@ void draw_energy(Sheet& s) {
 }
 
 void draw_item1(Sheet& s) {
-    // The unit counter's icon: a little soldier's helmet.
-    s.add(36, 36, 18, 18, [](cairo_t* cr) {
-        cairo_scale(cr, 0.85, 0.85);
+    // The unit counter's plate: a dark pill that the count is written on, with a soldier's
+    // helmet at its left end. It is drawn at 140 % with its pivot 30 units right of and 10
+    // above the count's centre; the painting below is in those view units.
+    constexpr double k = 1 / 1.4;
+    s.add(130, 50, 95, 16, [](cairo_t* cr) {
+        cairo_scale(cr, k, k);
+        // the pill, from 118 units left of the pivot to 48 right, centred on the count's line
+        rounded_rect(cr, -118, -8, 166, 42, 21);
+        set(cr, pal::ink, 0.35);
+        cairo_fill(cr);
+        rounded_rect(cr, -118, -11, 166, 42, 21);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, -11, 0, 31);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0.24, 0.2, 0.4, 0.9);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.12, 0.1, 0.22, 0.9);
+        cairo_set_source(cr, g);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(g);
+        set(cr, pal::gold);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        // the helmet
+        cairo_save(cr);
+        cairo_translate(cr, -98, 12);
         cairo_new_path(cr);
         cairo_arc(cr, 0, 3, 12, kPi, 2 * kPi);
         cairo_line_to(cr, 14, 5);
@@ -388,6 +408,7 @@ void draw_item1(Sheet& s) {
         cairo_curve_to(cr, -4, -17, 6, -17, 9, -8);
         cairo_curve_to(cr, 4, -12, -4, -12, -8, -8);
         fill_flat_outlined(cr, pal::red, 1.5);
+        cairo_restore(cr);
     });
 }
 

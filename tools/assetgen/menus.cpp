@@ -165,6 +165,25 @@ void home_background(cairo_t* cr) {
     hills(120, 40, 0.006, 0.5, hex(0x9cc6dd));
     hills(200, 30, 0.008, 2.0, hex(0x7fc06a));
     hills(270, 18, 0.011, 1.0, hex(0x5fa64a));
+    // a small army marching across the front hill: archer, warrior and tiger rider; they stand
+    // where the shop's rows and footer cover them, since the shop shares this background
+    auto hill_y = [](double x) { return 270 + 18 * std::sin(x * 0.011 + 1.0) + 7.2 * std::sin(x * 0.011 * 2.7 + 1.0); };
+    struct Marcher {
+        int unit, frame;
+        double x, feet;
+    };
+    const Marcher army[] = {{1, 36, -430, 25}, {0, 12, -335, 25}, {2, 14, -215, 24}};
+    for (const Marcher& u : army) {
+        const double sc = 2.3, ground = hill_y(u.x) + 10;
+        ellipse(cr, u.x, ground, u.unit == 2 ? 62 : 30, 6);
+        set(cr, pal::ink, 0.22);
+        cairo_fill(cr);
+        cairo_save(cr);
+        cairo_translate(cr, u.x, ground - u.feet * sc);
+        cairo_scale(cr, sc, sc);
+        paint_unit(cr, u.unit, u.frame);
+        cairo_restore(cr);
+    }
     // soft vignette
     cairo_rectangle(cr, -640, -360, 1280, 720);
     cairo_pattern_t* v = cairo_pattern_create_radial(0, 0, 300, 0, 0, 800);
@@ -318,11 +337,6 @@ void draw_menu_item(Sheet& s) {
         rounded_rect(cr, -452, -58, 110, 106, 16);
         set(cr, pal::ink, 0.45);
         cairo_fill(cr);
-        cairo_move_to(cr, -320, -10);
-        cairo_line_to(cr, 320, -10);
-        set(cr, pal::white, 0.15);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
     });
     s.add(w, 150, w / 2.0, 75, [](cairo_t* cr) {
         cairo_scale(cr, kWide, 1);
@@ -350,13 +364,14 @@ void draw_menu_top(Sheet& s) {
         }
     }, true, true);
     view_frame(s, [](cairo_t* cr) {
-        button(cr, 351.75, 310, 282, 80, hex(0x3a2a5a), 24);
-        rounded_rect(cr, 262, -330, 166, 46, 12);
+        // the button fills the tap area's lower edge; the purse is written at height 290
+        button(cr, 351.75, 306, 282, 78, hex(0x3a2a5a), 24);
+        rounded_rect(cr, 262, -311, 166, 42, 12);
         set(cr, pal::ink, 0.55);
         cairo_fill(cr);
         // a coin on the left, a plus badge on the right
         cairo_save(cr);
-        cairo_translate(cr, 236, -310);
+        cairo_translate(cr, 236, -302);
         ellipse(cr, 0, 0, 20, 20);
         fill_outlined(cr, pal::gold, -20, 20, 3);
         ellipse(cr, 0, 0, 12, 12);
@@ -365,7 +380,7 @@ void draw_menu_top(Sheet& s) {
         cairo_stroke(cr);
         cairo_restore(cr);
         cairo_save(cr);
-        cairo_translate(cr, 462, -310);
+        cairo_translate(cr, 462, -302);
         ellipse(cr, 0, 0, 22, 22);
         fill_outlined(cr, hex(0x4fc36a), -22, 22, 3);
         rounded_rect(cr, -4, -13, 8, 26, 3);

@@ -145,12 +145,35 @@ void mountains(cairo_t* cr, const SetLook& l, int which) {
             const double x = i * 640 + 180 + 120 * hash01(i, 3), w = 140 + 120 * hash01(i, 4);
             const double top = 300 + 40 * hash01(i, 5);
             wrapped(cr, x, [&](cairo_t* c) {
-                cairo_move_to(c, -w / 2 - 30, 460);
+                cairo_move_to(c, -w / 2 - 50, 540);
                 cairo_line_to(c, -w / 2, top);
                 cairo_line_to(c, w / 2, top);
-                cairo_line_to(c, w / 2 + 30, 460);
+                cairo_line_to(c, w / 2 + 50, 540);
                 cairo_close_path(c);
-                vertical(c, top, 460, shade(hex(0xd69a64), 0.05), mix(hex(0xd69a64), l.sky_low, 0.4));
+                cairo_path_t* body = cairo_copy_path(c);
+                vertical(c, top, 540, shade(hex(0xd69a64), 0.05), mix(hex(0xd69a64), l.sky_low, 0.4));
+                cairo_save(c);
+                cairo_append_path(c, body);
+                cairo_clip(c);
+                // the face turned away from the sun, and bands of rock
+                cairo_move_to(c, w * 0.16, top);
+                cairo_line_to(c, w / 2 + 2, top);
+                cairo_line_to(c, w / 2 + 52, 540);
+                cairo_line_to(c, w * 0.16 + 30, 540);
+                cairo_close_path(c);
+                set(c, hex(0x8a4a3a), 0.22);
+                cairo_fill(c);
+                for (double f : {0.28, 0.52, 0.74}) {
+                    const double y = top + (540 - top) * f;
+                    cairo_move_to(c, -w / 2 - 40, y);
+                    for (double x = -w / 2 - 40; x <= w / 2 + 40; x += 10)
+                        cairo_line_to(c, x, y + 2.5 * std::sin(x * 0.07 + f * 9));
+                    set(c, hex(0x9a5a3a), 0.16);
+                    cairo_set_line_width(c, 3);
+                    cairo_stroke(c);
+                }
+                cairo_restore(c);
+                cairo_path_destroy(body);
                 cairo_rectangle(c, -w / 2, top, w, 6);
                 set(c, shade(hex(0xd69a64), 0.25), 0.8);
                 cairo_fill(c);
@@ -253,8 +276,10 @@ void panorama(cairo_t* cr, int which) {
     const SetLook& l = kLooks[which];
     sky(cr, l, which);
     for (int i = 0; i < 9; ++i) {
-        const double x = i * (kPanorama / 9.0) + 120 * hash01(i, 1);
+        double x = i * (kPanorama / 9.0) + 120 * hash01(i, 1);
         const double y = 60 + 200 * hash01(i, 2), s = 0.8 + 0.9 * hash01(i, 3);
+        // clouds keep clear of the sun
+        if (std::fabs(x - 1100) < 240) x = x < 1100 ? 860 : 1340;
         wrapped(cr, x, [&](cairo_t* c) { cloud(c, y, s, l.cloud_alpha); });
     }
     mountains(cr, l, which);

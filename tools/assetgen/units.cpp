@@ -784,7 +784,7 @@ void draw_archer(Sheet& s) { unit_sheet(s, 72, 72, 36, 44, archer_frame); }
 void draw_cavalry(Sheet& s) { unit_sheet(s, 96, 80, 44, 48, cavalry_frame); }
 void draw_giant(Sheet& s) { unit_sheet(s, 84, 84, 40, 48, giant_frame); }
 void draw_bomber(Sheet& s) { unit_sheet(s, 60, 56, 30, 36, bomber_frame); }
-void draw_dragon(Sheet& s) { unit_sheet(s, 96, 84, 50, 52, dragon_frame); }
+void draw_dragon(Sheet& s) { unit_sheet(s, 124, 84, 50, 52, dragon_frame); }
 
 }  // namespace rf::assetgen
 
