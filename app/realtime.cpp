@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,10 +16,12 @@
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
+#include "platform/particles.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/input.h"
+#include "platform/sdl/particle_drawer.h"
 #include "platform/sdl/renderer.h"
 #include "platform/store/sqlite_store.h"
 
@@ -32,6 +35,9 @@ constexpr int kMaxStepsPerFrame = 5;
 // When vsync is not honoured (some virtual displays), frames are still spaced this far apart
 // so that the loop does not spin a core.
 constexpr double kMinFrameSeconds = 1.0 / 240.0;
+// Particles never jump further than this in one frame, however long the frame took.
+constexpr double kMaxEffectSeconds = 0.1;
+constexpr std::uint64_t kEffectSeed = 0x9e3779b97f4a7c15ULL;
 
 class StderrLog final : public platform::Log {
 public:
@@ -102,6 +108,31 @@ void toggle_fullscreen(SDL_Window* window) {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 }  // namespace
+
+int run_frame_steps(Main& m, platform::SdlInput& input, platform::AdNetwork& ads, double& owed,
+                    long stop_after) {
+    int steps = 0;
+    auto ran = [&](double fps_before) {
+        if (m.fps == fps_before) return false;
+        input.step_seen();
+        ++steps;
+        if (stop_after > 0 && m.fps >= static_cast<double>(stop_after)) m.pf.app->quit();
+        return true;
+    };
+    double before = m.fps;
+    frame_callback(m);
+    ran(before);
+    for (int n = 0; owed >= kStepSeconds && n < kMaxStepsPerFrame; ++n) {
+        if (m.pf.app->quit_requested()) break;
+        ads.deliver_events();
+        before = m.fps;
+        fixed_step_callback(m);
+        ran(before);
+        owed -= kStepSeconds;
+    }
+    if (owed >= kStepSeconds) owed = std::fmod(owed, kStepSeconds);
+    return steps;
+}
 
 int run_realtime(const Options& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touch is read as touch, never twice
@@ -178,13 +209,20 @@ int run_realtime(const Options& options) {
         return 3;
     }
 
+    // Particles move once per rendered frame by the frame's own time, from a random source of
+    // their own: how the game plays never depends on the frame rate.
+    platform::ParticleDrawer particles;  // goes before the SDL renderer it made its dot with
+    renderer.set_effect_drawer(&particles);
+    platform::SeededRandom effect_random(kEffectSeed);
+
     // Each turn of the loop is one rendered frame: it reads the frame's events and samples the
     // pointer (mouse_run through frame_callback), runs as many fixed steps as the clock owes
-    // (at most kMaxStepsPerFrame, advert events delivered before each), then draws the scene
-    // and presents it with vsync. The game itself never reads the clock.
+    // (at most kMaxStepsPerFrame, advert events delivered before each), moves the particles,
+    // then draws the scene and presents it with vsync. The game itself never reads the clock.
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double owed = 0;
+    const long stop_after = options.steps_given ? options.steps : 0;
     while (true) {
         input.begin_frame();
         bool closed = false;
@@ -199,20 +237,15 @@ int run_realtime(const Options& options) {
         input.end_frame(sdl.renderer);
 
         Uint64 now = SDL_GetPerformanceCounter();
-        owed += static_cast<double>(now - last) / ticks_per_second;
+        const double frame_seconds = static_cast<double>(now - last) / ticks_per_second;
+        owed += frame_seconds;
         last = now;
 
-        frame_callback(*m);
-        for (int n = 0; owed >= kStepSeconds && n < kMaxStepsPerFrame; ++n) {
-            ads.deliver_events();
-            fixed_step_callback(*m);
-            owed -= kStepSeconds;
-            if (app.quit_requested()) break;
-            if (options.steps_given && m->fps >= static_cast<double>(options.steps)) app.quit();
-        }
-        if (owed >= kStepSeconds) owed = std::fmod(owed, kStepSeconds);
+        run_frame_steps(*m, input, ads, owed, stop_after);
         if (app.quit_requested()) break;
 
+        platform::simulate_effects(
+            scene, static_cast<float>(std::min(frame_seconds, kMaxEffectSeconds)), effect_random);
         renderer.draw(scene);
         SDL_RenderPresent(sdl.renderer);
 

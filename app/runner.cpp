@@ -14,6 +14,7 @@
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
+#include "platform/particles.h"
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/sdl/offscreen.h"
@@ -22,6 +23,9 @@
 namespace rf::app {
 
 namespace {
+
+constexpr float kEffectFrameSeconds = 0.02f;
+constexpr std::uint64_t kEffectSeed = 0x2545f4914f6cdd1dULL;
 
 // The machine without a window: recorders for everything the game shows, plays and logs.
 struct Machine {
@@ -156,7 +160,11 @@ int run_script(const Options& options, std::string_view script_text, std::string
             err << error << '\n';
             return kExitEnvironment;
         }
+        renderer->show_particles();
     }
+    // Offscreen frames come at the step rate, and the particles move by a fixed frame time from
+    // a fixed seed of their own, so the same run gives the same screenshots on every machine.
+    platform::SeededRandom effect_random(kEffectSeed);
 
     World probes{m, &pc.audio, &pc.log};
     bool failed = false;
@@ -217,7 +225,10 @@ int run_script(const Options& options, std::string_view script_text, std::string
         frame_callback(m);
         fixed_step_callback(m);
         pc.input.next_frame();
-        if (renderer) renderer->render(pc.scene);
+        if (renderer) {
+            platform::simulate_effects(pc.scene, kEffectFrameSeconds, effect_random);
+            renderer->render(pc.scene);
+        }
 
         for (std::size_t i = first; i < end; ++i) {
             const Command& c = commands[i];

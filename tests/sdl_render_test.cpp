@@ -1,6 +1,7 @@
 // The SDL renderer drawing a hand-built scene offscreen: where frames land by their pivot,
 // scale and mirror, how tint and flash colour them, the shared sorting order of sprites, labels
-// and effects, and the label cache; then the mixer's music and effects and the input's edges.
+// and effects, the particles of effects, and the label cache; then the mixer's music and
+// effects, the input's edges and the back key across the steps of a frame.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,13 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "app/realtime.h"
 #include "platform/assets.h"
+#include "platform/particles.h"
+#include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/offscreen.h"
+#include "platform/sdl/particle_drawer.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/text_cache.h"
+#include "tests/test_world.h"
 
 namespace rf::platform {
 namespace {
@@ -247,6 +253,41 @@ TEST_F(SdlRender, FlashFollowsTheSilhouetteNotTheRectangle) {
     EXPECT_TRUE(near(*renderer_, 644, 360, kBlack));  // transparent pixels do not flash
 }
 
+TEST_F(SdlRender, LargeSheetsAndFlashesAreUploadedOnFirstUseOnly) {
+    // A sheet of a backdrop's size: too large to upload before it is needed.
+    std::filesystem::create_directories(root_ / "big");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1600, 400, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (root_ / "big" / "big.png").string().c_str()), 0);
+    SDL_FreeSurface(s);
+    std::ofstream(root_ / "big" / "big.sheet")
+        << "rushfield-sheet 1\nimage big.png\nsize 1600 400\nframe 0 0 0 1600 400 800 200\n";
+    std::vector<SpriteFrame> big;
+    ASSERT_TRUE(resources_->load_sprites("big/big", big)) << resources_->last_error();
+    std::string error;
+    renderer_ = OffscreenRenderer::create(*resources_, error);  // knows both sheets now
+    ASSERT_NE(renderer_, nullptr) << error;
+
+    const long at_start = renderer_->textures_created();
+    SpriteObject& unit = add(1, -300, 0, 1);
+    render();
+    EXPECT_EQ(renderer_->textures_created(), at_start) << "the small sheet is already there";
+
+    SpriteObject& backdrop = add(0, 0, 0, 0);
+    backdrop.frame = big[0];
+    render();
+    EXPECT_TRUE(near(*renderer_, 100, 360, kBlue));
+    EXPECT_EQ(renderer_->textures_created(), at_start + 1);
+
+    unit.flash_color = {0, 1, 0, 1};
+    unit.flash_amount = 1;
+    render();
+    EXPECT_TRUE(near(*renderer_, 340, 360, kGreen));
+    EXPECT_EQ(renderer_->textures_created(), at_start + 2);
+    for (int i = 0; i < 3; ++i) render();
+    EXPECT_EQ(renderer_->textures_created(), at_start + 2);
+}
+
 TEST_F(SdlRender, SortingOrderDecidesWhatCovers) {
     struct Case {
         const char* name;
@@ -286,6 +327,35 @@ TEST_F(SdlRender, HiddenObjectsDrawNothing) {
     disabled.enabled = false;
     render();
     EXPECT_TRUE(lit().empty());
+}
+
+TEST_F(SdlRender, SpritesWithoutAUsableFrameAreSkipped) {
+    // Marked as showing a frame, but the frame names no sheet, a sheet that does not exist, or
+    // has no size: each is passed over, and the sprites around it still draw.
+    struct Case {
+        const char* name;
+        int sheet, w, h;
+    };
+    const Case cases[] = {
+        {"no sheet", -1, 16, 16},
+        {"unknown sheet", 99, 16, 16},
+        {"no width", 0, 0, 16},
+        {"no height", 0, 16, -4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_ = std::make_unique<Scene>();
+        add(1, -200, 0, 0);
+        SpriteObject& bad = add(1, 0, 0, 1);
+        bad.frame.sheet = c.sheet;
+        bad.frame.w = c.w;
+        bad.frame.h = c.h;
+        add(2, 200, 0, 2);
+        render();
+        EXPECT_TRUE(near(*renderer_, 440, 360, kWhite));
+        EXPECT_TRUE(near(*renderer_, 640, 360, kBlack));
+        EXPECT_TRUE(near(*renderer_, 840, 360, kGreen));
+    }
 }
 
 TEST_F(SdlRender, LabelsSitByTheirPivotAndAlignment) {
@@ -490,7 +560,188 @@ TEST_F(SdlRender, EffectsTakeTheirPlaceInTheOrder) {
     EXPECT_EQ(drawer.drawn[0], fx);
     EXPECT_TRUE(near(*renderer_, 635, 360, {255, 0, 255}));  // over the white sprite
     EXPECT_TRUE(near(*renderer_, 645, 360, kGreen));         // under the green one
+
+    // At an equal order the effect goes first: the sprite and the label of that order cover it.
+    scene_->effect(fx).sorting_order = 1;
+    render();
+    EXPECT_TRUE(near(*renderer_, 635, 360, kWhite));
+    EXPECT_TRUE(near(*renderer_, 645, 360, kGreen));
+    scene_->effect(fx).sorting_order = 3;
+    render();
+    EXPECT_TRUE(near(*renderer_, 645, 360, kGreen));
+    TextLabel& l = label("HHHH", 0, 0, 3);
+    l.font_size = 60;
+    l.color = {0, 0, 1, 1};
+    render();
+    bool blue = false;
+    for (int x = 630; x < 650 && !blue; ++x)
+        for (int y = 350; y < 370 && !blue; ++y) blue = rgb(renderer_->pixel(x, y)).b == 255;
+    EXPECT_TRUE(blue) << "the label of the effect's order covers it";
     renderer_->set_effect_drawer(nullptr);
+}
+
+// One emitter of a test look: a single particle in the effect's own space that lives while the
+// effect plays, so that where and how it is drawn can be read off the pixels.
+EmitterDef still_particle(ParticleShape shape, float size, float aspect, Color color,
+                          bool additive = false) {
+    EmitterDef em;
+    em.space = ParticleSpace::Local;
+    em.shape = shape;
+    em.additive = additive;
+    em.burst = 1;
+    em.life_min = em.life_max = -1;
+    em.size_start = em.size_end = size;
+    em.aspect = aspect;
+    em.color_start = em.color_end = color;
+    em.max_particles = 1;
+    return em;
+}
+
+class SdlParticles : public SdlRender {
+protected:
+    // A playing effect at a world position showing the given look, moved one frame on.
+    Effect& play(const EffectLook& look, float x, float y, int order = 0) {
+        EffectRef fx = scene_->instantiate_effect(scene_->effect_template("ps_blank"), x, y, 0);
+        Effect& e = scene_->effect(fx);
+        e.look = &look;
+        e.active = true;
+        e.sorting_order = order;
+        start_emitter(*scene_, fx);
+        return e;
+    }
+    void frame() {
+        simulate_effects(*scene_, 0.02f, random_);
+        renderer_->render(*scene_);
+    }
+    SeededRandom random_{7};
+};
+
+TEST_F(SdlParticles, RectanglesSitAtTheEffectTurnedCounterClockwise) {
+    EffectLook look;
+    look.emitter_count = 1;
+    look.emitters[0] = still_particle(ParticleShape::Rect, 40, 0.5f, {1, 0, 0, 1});  // 40 x 20
+    renderer_->show_particles();
+    struct Case {
+        const char* name;
+        float rotation;
+        Box want;  // lit pixels, inclusive, in the view
+    };
+    // World (100, 50) is view (740, 310).
+    const Case cases[] = {
+        {"unturned", 0, {720, 300, 759, 319}},
+        {"a quarter turn", 90, {730, 290, 749, 329}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_ = std::make_unique<Scene>();
+        Effect& e = play(look, 100, 50);
+        e.rotation = c.rotation;
+        frame();
+        Box b = lit();
+        ASSERT_FALSE(b.empty());
+        EXPECT_NEAR(b.x0, c.want.x0, 1);
+        EXPECT_NEAR(b.y0, c.want.y0, 1);
+        EXPECT_NEAR(b.x1, c.want.x1, 1);
+        EXPECT_NEAR(b.y1, c.want.y1, 1);
+        EXPECT_TRUE(near(*renderer_, 740, 310, kRed));
+    }
+
+    // An eighth of a turn, counter-clockwise with y up: a long thin bar runs from lower left to
+    // upper right on the screen.
+    look.emitters[0] = still_particle(ParticleShape::Rect, 60, 0.1f, {1, 1, 1, 1});
+    scene_ = std::make_unique<Scene>();
+    play(look, 0, 0).rotation = 45;
+    frame();
+    EXPECT_TRUE(near(*renderer_, 655, 345, kWhite, 40));
+    EXPECT_TRUE(near(*renderer_, 625, 375, kWhite, 40));
+    EXPECT_TRUE(near(*renderer_, 655, 375, kBlack));
+    EXPECT_TRUE(near(*renderer_, 625, 345, kBlack));
+}
+
+TEST_F(SdlParticles, DiscsAreSoftRoundDotsOfTheirDiameter) {
+    EffectLook look;
+    look.emitter_count = 1;
+    look.emitters[0] = still_particle(ParticleShape::Disc, 40, 1, {0, 1, 0, 1});
+    renderer_->show_particles();
+    play(look, -200, 100);  // view (440, 260)
+    frame();
+    EXPECT_TRUE(near(*renderer_, 440, 260, kGreen));
+    EXPECT_TRUE(near(*renderer_, 445, 255, kGreen));
+    // Round: the corners of its square stay dark, and nothing lies beyond the diameter.
+    EXPECT_TRUE(near(*renderer_, 440 - 17, 260 - 17, kBlack, 10));
+    EXPECT_TRUE(near(*renderer_, 440 + 17, 260 + 17, kBlack, 10));
+    Box b = lit();
+    ASSERT_FALSE(b.empty());
+    EXPECT_GE(b.x0, 420);
+    EXPECT_LE(b.x1, 460);
+    EXPECT_GE(b.y0, 240);
+    EXPECT_LE(b.y1, 280);
+    EXPECT_GT(b.x1 - b.x0, 24);  // the solid middle and most of the rim show
+}
+
+TEST_F(SdlParticles, BlendingAndAlphaOverASprite) {
+    struct Case {
+        const char* name;
+        ParticleShape shape;
+        bool additive;
+        float alpha;
+        Rgb seen;  // over the red half of frame 0
+    };
+    const Case cases[] = {
+        {"a rectangle covers", ParticleShape::Rect, false, 1, kGreen},
+        {"a rectangle at half alpha", ParticleShape::Rect, false, 0.5f, {128, 128, 0}},
+        {"an additive rectangle adds", ParticleShape::Rect, true, 1, {255, 255, 0}},
+        {"an additive rectangle at half alpha", ParticleShape::Rect, true, 0.5f, {255, 128, 0}},
+        {"a disc covers", ParticleShape::Disc, false, 1, kGreen},
+        {"an additive disc adds", ParticleShape::Disc, true, 1, {255, 255, 0}},
+    };
+    renderer_->show_particles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_ = std::make_unique<Scene>();
+        add(0, 0, 0, 0).scale_x = 400;  // red from view x 624 to 655
+        EffectLook look;
+        look.emitter_count = 1;
+        look.emitters[0] = still_particle(c.shape, 12, 1, {0, 1, 0, c.alpha}, c.additive);
+        play(look, -4, 4, 1);  // view (636, 356), on the red part
+        frame();
+        EXPECT_TRUE(near(*renderer_, 636, 356, c.seen, 3));
+    }
+}
+
+TEST_F(SdlParticles, LaterEmittersCoverEarlierOnesAndHiddenEffectsShowNothing) {
+    EffectLook look;
+    look.emitter_count = 2;
+    look.emitters[0] = still_particle(ParticleShape::Rect, 20, 1, {1, 0, 0, 1});
+    look.emitters[1] = still_particle(ParticleShape::Disc, 16, 1, {0, 0, 1, 1}, true);
+    renderer_->show_particles();
+    Effect& e = play(look, 0, 0);
+    frame();
+    EXPECT_TRUE(near(*renderer_, 640, 360, {255, 0, 255}));  // blue added over red
+    EXPECT_TRUE(near(*renderer_, 632, 352, kRed));
+
+    e.active = false;
+    frame();
+    EXPECT_TRUE(lit().empty());
+    e.active = true;
+    stop_emitter(*scene_, static_cast<EffectRef>(&e - scene_->effects().data()));
+    frame();
+    EXPECT_TRUE(lit().empty());  // a stopped effect shows nothing
+}
+
+TEST_F(SdlParticles, SteadyFramesMakeNoTextures) {
+    EffectLook look;
+    look.emitter_count = 2;
+    look.emitters[0] = still_particle(ParticleShape::Disc, 10, 1, {1, 1, 1, 1});
+    look.emitters[1] = still_particle(ParticleShape::Rect, 10, 2, {1, 1, 1, 1}, true);
+    renderer_->show_particles();
+    for (int i = 0; i < 10; ++i) play(look, -300.0f + 60.0f * static_cast<float>(i), 0);
+    label("Gold 120", 0, 200);
+    add(0, 0, -200);
+    frame();
+    long made = renderer_->textures_created();
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(renderer_->textures_created(), made);
 }
 
 TEST_F(SdlRender, WritesTheFrameAsPng) {
@@ -630,6 +881,20 @@ TEST_F(SdlAudio, FallsBackToTheDummyDriverAndSaysSo) {
     EXPECT_TRUE(audio_.is_open());
     EXPECT_NE(note_.find("no audio device"), std::string::npos) << note_;
     EXPECT_NE(note_.find("dummy"), std::string::npos) << note_;
+    EXPECT_EQ(note_.find('\n'), std::string::npos) << "one line";
+}
+
+// The dummy driver asked for by name (SDL_AUDIODRIVER=dummy) plays nothing either: one line
+// says so, and the clips still play as far as the game can tell.
+TEST(SdlAudioChosen, TheDummyDriverByNameIsNamedInOneLine) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    MixerAudio audio;
+    std::string note = audio.open();
+    ASSERT_TRUE(audio.is_open());
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    EXPECT_NE(note.find("no audio device"), std::string::npos) << note;
+    EXPECT_NE(note.find("dummy"), std::string::npos) << note;
+    EXPECT_EQ(note.find('\n'), std::string::npos) << "one line";
 }
 
 TEST_F(SdlAudio, MusicIsReplacedAndEffectsOverlapWithoutTouchingIt) {
@@ -763,9 +1028,86 @@ TEST(SdlInputTest, BackKeys) {
         in.handle(e);
         EXPECT_EQ(in.back_key_down(), c.back)
             << SDL_GetKeyName(c.key) << " repeat " << int{c.repeat};
+        // Kept over frames that run no step, used up by the first step that runs.
+        in.begin_frame();
+        EXPECT_EQ(in.back_key_down(), c.back);
+        in.step_seen();
+        EXPECT_FALSE(in.back_key_down());
         in.begin_frame();
         EXPECT_FALSE(in.back_key_down());
     }
+}
+
+// The window's loop over a started world: the back key leaves a battle for the home screen,
+// and a second back there would quit. A press in a frame that runs no step must reach the next
+// step, and only the first step of a frame that runs two.
+TEST(SdlFrameSteps, TheBackKeyReachesExactlyOneStep) {
+    constexpr double kStep = 1.0 / 50.0;
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    Main& m = *w.m;
+    SdlInput in;
+    m.pf.input = &in;
+    auto battle = [&] {
+        m.fps = 1000;
+        m.section = "play";
+        m.inicio = "";
+        m.menu = "";
+    };
+    auto back = [&] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        in.handle(e);
+    };
+    battle();
+
+    // A fast frame: the clock owes no step yet.
+    in.begin_frame();
+    back();
+    double owed = kStep * 0.4;
+    EXPECT_EQ(app::run_frame_steps(m, in, w.platform.ads, owed), 0);
+    EXPECT_EQ(m.section, "play");
+    EXPECT_TRUE(in.back_key_down());
+
+    // The next frame owes two steps: the first leaves the battle, the second stays home.
+    in.begin_frame();
+    owed += kStep * 1.7;
+    EXPECT_EQ(app::run_frame_steps(m, in, w.platform.ads, owed), 2);
+    EXPECT_EQ(m.fps, 1002);
+    EXPECT_EQ(m.section, "home");
+    EXPECT_FALSE(w.platform.app.quit_requested());
+    EXPECT_NEAR(owed, kStep * 0.1, 1e-9);
+
+    // A press in a frame of three steps: again only the first sees it.
+    battle();
+    in.begin_frame();
+    back();
+    owed = kStep * 3.5;
+    EXPECT_EQ(app::run_frame_steps(m, in, w.platform.ads, owed), 3);
+    EXPECT_EQ(m.section, "home");
+    EXPECT_FALSE(w.platform.app.quit_requested());
+
+    // Steps that follow the frames use it up too.
+    battle();
+    m.updatefix = "";
+    in.begin_frame();
+    back();
+    owed = 0;
+    EXPECT_EQ(app::run_frame_steps(m, in, w.platform.ads, owed), 1);
+    EXPECT_EQ(m.section, "home");
+    EXPECT_FALSE(in.back_key_down());
+    in.begin_frame();
+    EXPECT_EQ(app::run_frame_steps(m, in, w.platform.ads, owed), 1);
+    EXPECT_FALSE(w.platform.app.quit_requested());
+
+    // On the home screen the key quits, and no step runs after that in the frame.
+    m.updatefix = "on";
+    in.begin_frame();
+    back();
+    owed = kStep * 2;
+    EXPECT_EQ(app::run_frame_steps(m, in, w.platform.ads, owed), 1);
+    EXPECT_TRUE(w.platform.app.quit_requested());
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ std::string MixerAudio::open() {
     std::string note;
     if (open_device()) {
         open_ = true;
+        // Asked for by name (SDL_AUDIODRIVER=dummy): it plays nothing, and the log says so.
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (driver != nullptr && SDL_strcmp(driver, "dummy") == 0)
+            note = "no audio device (the dummy driver was chosen): sound is off";
     } else {
         std::string why = SDL_GetError();
         // The dummy driver accepts everything and plays nothing; the game goes on as usual.

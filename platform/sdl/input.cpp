@@ -14,7 +14,6 @@ void window_to_world(SDL_Renderer* renderer, int wx, int wy, double& x, double& 
 void SdlInput::begin_frame() {
     went_down_ = false;
     went_up_ = false;
-    back_ = false;
 }
 
 void SdlInput::handle(const SDL_Event& e) {

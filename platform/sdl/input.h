@@ -2,6 +2,10 @@
 // The pointer (mouse or the first finger down) and the back key from SDL events, as seen in one
 // rendered frame. The loop starts a frame, feeds it the frame's events and then samples where
 // the pointer is through the renderer's letterboxed logical view.
+//
+// A frame may run no step, one or several. The back key is read by the steps, so a press stays
+// down until a step has run (the loop calls step_seen after each): a press in a frame without a
+// step reaches the next frame's first step, and the second step of a frame no longer sees it.
 
 #include <SDL.h>
 
@@ -16,10 +20,13 @@ public:
     bool pointer_held() const override { return held_; }
     double pointer_world_x() const override { return world_x_; }
     double pointer_world_y() const override { return world_y_; }
-    bool back_key_down() const override { return back_; }
+    bool back_key_down() const override { return back_; }  // pressed, not yet seen by a step
 
-    // A new rendered frame: presses, releases and the back key of the last one are forgotten.
+    // A new rendered frame: presses and releases of the last one are forgotten; a back key press
+    // that no step has seen yet is kept.
     void begin_frame();
+    // A step has run on this input: the back key press it saw is used up.
+    void step_seen() { back_ = false; }
     // Takes the pointer and key events it knows; others pass untouched.
     void handle(const SDL_Event& e);
     // Samples the pointer position in world units of the view.

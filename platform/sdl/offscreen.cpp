@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/sdl/particle_drawer.h"
 #include "platform/sdl/renderer.h"
 
 namespace rf::platform {
@@ -13,7 +14,8 @@ namespace {
 class SoftwareOffscreen final : public OffscreenRenderer {
 public:
     ~SoftwareOffscreen() override {
-        scene_.reset();  // textures go before their renderer
+        particles_.reset();  // textures go before their renderer
+        scene_.reset();
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (surface_ != nullptr) SDL_FreeSurface(surface_);
     }
@@ -63,10 +65,21 @@ public:
 
     void set_effect_drawer(EffectDrawer* drawer) override { scene_->set_effect_drawer(drawer); }
 
+    void show_particles() override {
+        if (particles_ == nullptr) particles_ = std::make_unique<ParticleDrawer>();
+        scene_->set_effect_drawer(particles_.get());
+    }
+
+    long textures_created() const override {
+        return scene_->textures_created() +
+               (particles_ != nullptr ? particles_->textures_created() : 0);
+    }
+
 private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<ParticleDrawer> particles_;
 };
 }  // namespace
 

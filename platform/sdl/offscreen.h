@@ -27,6 +27,10 @@ public:
     virtual long text_rasterisations() const = 0;
     // Who draws the particle effects (none: effects keep their place but show nothing).
     virtual void set_effect_drawer(EffectDrawer* drawer) = 0;
+    // Draws the effects with a particle drawer of its own, made and destroyed with it.
+    virtual void show_particles() = 0;
+    // Textures made so far by the renderer, its label cache and its own particle drawer.
+    virtual long textures_created() const = 0;
 
     // Null with a message when SDL or an asset cannot be set up.
     static std::unique_ptr<OffscreenRenderer> create(const FileResources& resources,

@@ -10,7 +10,8 @@
 namespace rf::platform {
 
 namespace {
-enum Kind { kSprite = 0, kLabel = 1, kEffect = 2 };
+// At equal sorting orders effects draw first, under the sprites and labels of that order.
+enum Kind { kEffect = 0, kSprite = 1, kLabel = 2 };
 
 Uint8 channel(float c) {
     if (!(c > 0)) return 0;  // also NaN
@@ -83,9 +84,14 @@ bool SceneRenderer::init(SDL_Renderer* renderer, const FileResources& resources,
     }
     if (!text_.init(renderer, find_label_font(resources), error)) return false;
     items_.reserve(1024);
+    // Small sheets (units, buttons, bars) are uploaded now, so that a battle never waits for
+    // them; the few large ones (backdrop tiles, full-view menus, the logo) on their first use,
+    // so that only the backdrop set in play takes memory.
     for (const SheetInfo& info : resources.sheets()) {
         Sheet sheet;
-        if (!load_sheet(info, sheet, error)) return false;
+        if (static_cast<long>(info.width) * info.height <= kEagerSheetPixels &&
+            !load_image(info, sheet, error))
+            return false;
         sheets_.push_back(sheet);
     }
     return true;
@@ -98,45 +104,81 @@ SceneRenderer::~SceneRenderer() {
     }
 }
 
-bool SceneRenderer::load_sheet(const SheetInfo& info, Sheet& sheet, std::string& error) {
+namespace {
+SDL_Surface* decode_argb(const SheetInfo& info, std::string& error) {
     SDL_Surface* loaded = IMG_Load(info.png.string().c_str());
     if (loaded == nullptr) {
         error = "cannot load '" + info.png.string() + "': " + IMG_GetError();
-        return false;
+        return nullptr;
     }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    SDL_Surface* white = argb != nullptr ? make_silhouette(argb) : nullptr;
-    if (white != nullptr) {
-        sheet.image = SDL_CreateTextureFromSurface(renderer_, argb);
-        sheet.silhouette = SDL_CreateTextureFromSurface(renderer_, white);
-    }
-    if (argb != nullptr) SDL_FreeSurface(argb);
-    if (white != nullptr) SDL_FreeSurface(white);
-    if (sheet.image == nullptr || sheet.silhouette == nullptr) {
+    if (argb == nullptr) error = "cannot convert '" + info.png.string() + "': " + SDL_GetError();
+    return argb;
+}
+}  // namespace
+
+SDL_Texture* SceneRenderer::upload(SDL_Surface* surface, const SheetInfo& info,
+                                   std::string& error) {
+    SDL_Texture* t = surface != nullptr ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    if (t == nullptr) {
         error = "cannot upload '" + info.png.string() + "': " + SDL_GetError();
-        if (sheet.image != nullptr) SDL_DestroyTexture(sheet.image);
-        if (sheet.silhouette != nullptr) SDL_DestroyTexture(sheet.silhouette);
-        sheet = Sheet{};
-        return false;
+        return nullptr;
     }
-    for (SDL_Texture* t : {sheet.image, sheet.silhouette}) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    }
-    return true;
+    ++textures_created_;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
 }
 
-// Sheets the resources loaded after start-up are uploaded on the next frame.
-void SceneRenderer::upload_new_sheets() {
-    const auto& infos = resources_->sheets();
-    while (sheets_.size() < infos.size()) {
-        Sheet sheet;
-        std::string error;
-        if (!load_sheet(infos[sheets_.size()], sheet, error))
-            std::fprintf(stderr, "rushfield: %s\n", error.c_str());
-        sheets_.push_back(sheet);
+bool SceneRenderer::load_image(const SheetInfo& info, Sheet& sheet, std::string& error) {
+    sheet.image_tried = true;
+    SDL_Surface* argb = decode_argb(info, error);
+    if (argb == nullptr) return false;
+    sheet.image = upload(argb, info, error);
+    SDL_FreeSurface(argb);
+    return sheet.image != nullptr;
+}
+
+// The silhouette is made the first time a sprite of the sheet flashes: most sheets never do.
+bool SceneRenderer::load_silhouette(const SheetInfo& info, Sheet& sheet, std::string& error) {
+    sheet.silhouette_tried = true;
+    SDL_Surface* argb = decode_argb(info, error);
+    if (argb == nullptr) return false;
+    SDL_Surface* white = make_silhouette(argb);
+    SDL_FreeSurface(argb);
+    if (white == nullptr) {
+        error = "cannot make the flash of '" + info.png.string() + "': " + SDL_GetError();
+        return false;
     }
+    sheet.silhouette = upload(white, info, error);
+    SDL_FreeSurface(white);
+    return sheet.silhouette != nullptr;
+}
+
+SDL_Texture* SceneRenderer::image(std::size_t i) {
+    Sheet& sheet = sheets_[i];
+    if (sheet.image == nullptr && !sheet.image_tried) {
+        std::string error;
+        if (!load_image(resources_->sheets()[i], sheet, error))
+            std::fprintf(stderr, "rushfield: %s\n", error.c_str());
+    }
+    return sheet.image;
+}
+
+SDL_Texture* SceneRenderer::silhouette(std::size_t i) {
+    Sheet& sheet = sheets_[i];
+    if (sheet.silhouette == nullptr && !sheet.silhouette_tried) {
+        std::string error;
+        if (!load_silhouette(resources_->sheets()[i], sheet, error))
+            std::fprintf(stderr, "rushfield: %s\n", error.c_str());
+    }
+    return sheet.silhouette;
+}
+
+// Sheets the resources loaded after start-up are uploaded on their first use, like large ones.
+void SceneRenderer::upload_new_sheets() {
+    while (sheets_.size() < resources_->sheets().size()) sheets_.push_back(Sheet{});
 }
 
 void SceneRenderer::draw(const Scene& scene) {
@@ -162,7 +204,7 @@ void SceneRenderer::draw(const Scene& scene) {
         const Effect& e = effects[i];
         if (e.alive && e.active) items_.push_back({e.sorting_order, kEffect, static_cast<int>(i)});
     }
-    // Equal orders keep a fixed arrangement: sprites, then labels, then effects, each in the
+    // Equal orders keep a fixed arrangement: effects, then sprites, then labels, each in the
     // scene's order. The comparison is total, so an unstable sort gives the same result as a
     // stable one without the stable sort's buffer.
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -186,8 +228,7 @@ void SceneRenderer::draw(const Scene& scene) {
 void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
     const SpriteFrame& f = s.frame;
     if (f.sheet < 0 || f.sheet >= static_cast<int>(sheets_.size()) || f.w <= 0 || f.h <= 0) return;
-    const Sheet& sheet = sheets_[static_cast<std::size_t>(f.sheet)];
-    if (sheet.image == nullptr) return;
+    const std::size_t sheet = static_cast<std::size_t>(f.sheet);
     float kx = s.scale_x / 100.0f, ky = s.scale_y / 100.0f;
     if (!std::isfinite(kx) || !std::isfinite(ky) || !std::isfinite(s.x) || !std::isfinite(s.y))
         return;
@@ -232,19 +273,23 @@ void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
                               static_cast<SDL_RendererFlip>(flip));
     };
 
-    SDL_SetTextureColorMod(sheet.image, channel(s.tint.r), channel(s.tint.g), channel(s.tint.b));
-    SDL_SetTextureAlphaMod(sheet.image, alpha);
-    copy(sheet.image);
+    SDL_Texture* picture = image(sheet);
+    if (picture == nullptr) return;
+    SDL_SetTextureColorMod(picture, channel(s.tint.r), channel(s.tint.g), channel(s.tint.b));
+    SDL_SetTextureAlphaMod(picture, alpha);
+    copy(picture);
 
     // The flash blends the sprite towards its colour: a white silhouette under the colour,
     // faded in by the amount, over the sprite.
     float amount = std::clamp(std::isfinite(s.flash_amount) ? s.flash_amount : 0.0f, 0.0f, 1.0f);
     Uint8 flash_alpha = channel(amount * s.tint.a);
     if (flash_alpha > 0) {
-        SDL_SetTextureColorMod(sheet.silhouette, channel(s.flash_color.r),
-                               channel(s.flash_color.g), channel(s.flash_color.b));
-        SDL_SetTextureAlphaMod(sheet.silhouette, flash_alpha);
-        copy(sheet.silhouette);
+        if (SDL_Texture* white = silhouette(sheet)) {
+            SDL_SetTextureColorMod(white, channel(s.flash_color.r), channel(s.flash_color.g),
+                                   channel(s.flash_color.b));
+            SDL_SetTextureAlphaMod(white, flash_alpha);
+            copy(white);
+        }
     }
 }
 

@@ -34,8 +34,8 @@ public:
 
 class SceneRenderer {
 public:
-    // Uploads every sheet the resources know so far; false with a message naming the file.
-    // The renderer must outlive this object.
+    // Uploads the sheets the resources know so far (large ones wait for their first use);
+    // false with a message naming the file. The renderer must outlive this object.
     bool init(SDL_Renderer* renderer, const FileResources& resources, std::string& error);
     ~SceneRenderer();
 
@@ -45,6 +45,9 @@ public:
     // Effects draw nothing until a drawer is set; the drawer must outlive its use.
     void set_effect_drawer(EffectDrawer* drawer) { effect_drawer_ = drawer; }
 
+    // Textures made so far: the sheets' and the label cache's. In steady state it stays put.
+    long textures_created() const { return textures_created_ + text_.textures_created(); }
+
     TextCache& text_cache() { return text_; }
     const TextCache& text_cache() const { return text_; }
 
@@ -52,14 +55,22 @@ private:
     struct Sheet {
         SDL_Texture* image = nullptr;
         SDL_Texture* silhouette = nullptr;  // the image in white with its own alpha, for the flash
+        bool image_tried = false;           // a failed upload is not tried again every frame
+        bool silhouette_tried = false;
     };
+    // Sheets up to this size are uploaded by init; larger ones on their first use.
+    static constexpr long kEagerSheetPixels = 512L * 1024;
     struct Item {
         int order;  // sorting order
         int kind;   // sprite, label, effect
         int index;  // in the scene's list
     };
 
-    bool load_sheet(const SheetInfo& info, Sheet& sheet, std::string& error);
+    SDL_Texture* upload(SDL_Surface* surface, const SheetInfo& info, std::string& error);
+    bool load_image(const SheetInfo& info, Sheet& sheet, std::string& error);
+    bool load_silhouette(const SheetInfo& info, Sheet& sheet, std::string& error);
+    SDL_Texture* image(std::size_t sheet);       // uploaded on first use
+    SDL_Texture* silhouette(std::size_t sheet);  // made on the sheet's first flash
     void upload_new_sheets();
     // angle: degrees counter-clockwise about the pivot (the scene's sprites have none yet).
     void draw_sprite(const SpriteObject& s, float angle = 0);
@@ -71,6 +82,7 @@ private:
     std::vector<Item> items_;  // reused every frame so drawing does not allocate
     TextCache text_;
     EffectDrawer* effect_drawer_ = nullptr;
+    long textures_created_ = 0;
 };
 
 // The font for labels: the asset folder's copy, else the system's DejaVu Sans.

@@ -141,6 +141,7 @@ bool TextCache::rasterise(std::string_view text, int size, TextAlign align, Text
             }
             out.texture = SDL_CreateTextureFromSurface(renderer_, all);
             if (out.texture != nullptr) {
+                ++textures_created_;
                 SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
                 out.w = width;
                 out.h = height;

@@ -37,6 +37,7 @@ public:
     const Text* get(std::string_view text, int font_size, TextAlign align);
 
     long rasterisations() const { return rasterisations_; }  // texts rendered with the font so far
+    long textures_created() const { return textures_created_; }
     std::size_t size() const { return entries_.size(); }
     std::size_t capacity() const { return capacity_; }
 
@@ -61,6 +62,7 @@ private:
     std::size_t capacity_;
     std::uint64_t clock_ = 0;
     long rasterisations_ = 0;
+    long textures_created_ = 0;
     bool reported_font_error_ = false;
 };
 
