@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/sdl/input.h"
 #include "platform/sdl/renderer.h"
 
@@ -17,12 +19,15 @@ struct Case {
     double x, y;        // where it lands in the world
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
 class Letterbox : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Letterbox, PointerLandsOnTheViewWhateverTheWindow) {
     const Case& c = GetParam();
     // A window needs a video driver; SDL's offscreen one needs no display.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // no GL library behind the window
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("letterbox", 0, 0, c.out_w, c.out_h, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
