@@ -2,6 +2,10 @@
 // against each other, so collision, movement, drawing and health bars all have full work.
 // The unit pool is put back before every step (outside the timed part) so each measured step
 // sees the same crowd; allocations inside the timed part are counted.
+//
+// The combat step adds everything a battle can have at once: both teams shooting and
+// striking, every projectile slot in flight, every coin slot bouncing and the display list
+// nearly full.
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +14,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/pipeline.h"
 #include "game/core/world.h"
+#include "game/menus/menus.h"
 #include "tests/test_world.h"
 
 namespace {
@@ -102,6 +108,106 @@ void BM_PlayStep(benchmark::State& state, Crowd crowd) {
     state.counters["allocs_per_step"] = steps > 0 ? static_cast<double>(allocations) / steps : 0;
 }
 
+// 50 player units facing 49 enemies across a front at x = 0: the melee units of both teams in
+// contact there, the archers and bombers behind them within shooting reach. Nobody falls (hit
+// points are raised a thousandfold), so the fight goes on for as long as it is measured.
+void set_up_combat(rf::Main& m) {
+    rf::card_upload(m);
+    m.fps = 1000;
+    m.section = "play";
+    m.inicio = "";
+    for (rf::class8_item_plus& item : m.item_plus) item.select = -1;
+    // warrior, archer, tiger or giant, bomber, warrior
+    const int player_kinds[5] = {0, 1, 2, 5, 0};
+    const int enemy_kinds[5] = {0, 1, 3, 5, 0};
+    for (int k = 0; k < 99; ++k) {
+        const bool player = k < 50;
+        const int n = player ? k : k - 50;
+        const int tmpl = (player ? player_kinds : enemy_kinds)[n % 5];
+        const bool ranged = tmpl == 1 || tmpl == 5;
+        // Melee units 12 apart from the front outwards, ranged ones 400 to 900 behind it.
+        const double depth = ranged ? 400 + (n % 20) * 25.0 : (n % 30) * 12.0;
+        const double x = player ? -20 - depth : 20 + depth;
+        rf::unit_add2(m, x, -255.1, tmpl);
+        rf::class8_unit& u = m.unit[static_cast<std::size_t>(m.ireturning)];
+        u.team = player ? 0 : 1;
+        u.hp = u.hp * 1000;
+        u.hp_impact = u.hp + (k % 3 == 0 ? 30 : 0);  // some recent damage still trailing
+        u.hp_projection = u.hp;
+        u.coin = 2;
+        u.vel_y = -0.1;
+    }
+    m.unit_total_1 = 50;
+    m.unit_total_2 = 49;
+}
+
+int live_count(const auto& pool) {
+    int n = 0;
+    for (const auto& r : pool) n += r.o == "on" ? 1 : 0;
+    return n;
+}
+
+// Fills the free projectile slots with arrows between the back rows and the free coin slots
+// with coins near the front, through the game's own adders so their effect objects exist.
+void top_up(rf::Main& m, int& turn) {
+    for (int i = 1; i < rf::kFires; ++i) {
+        if (m.fire[static_cast<std::size_t>(i)].o == "on") continue;
+        const int shooter = 2 + 5 * (turn % 10);  // archers of the player, slots 2, 7, ...
+        const int victim = 52 + 5 * (turn % 9);   // archers of the enemy
+        const rf::class8_unit& a = m.unit[static_cast<std::size_t>(shooter)];
+        const rf::class8_unit& v = m.unit[static_cast<std::size_t>(victim)];
+        rf::fire_add2(m, turn % 2 == 0 ? "arrow1" : "bomb", a.xx, a.yy + a.center_y, v.xx,
+                      v.yy + a.center_y, shooter, victim, {});
+        ++turn;
+    }
+    const int coins = live_count(m.coin_play);
+    if (coins < rf::kCoins) rf::coin_add(m, 300 + (turn % 7) * 40, -150, rf::kCoins - coins);
+}
+
+void BM_CombatStep(benchmark::State& state) {
+    TestWorld w;
+    rf::Main& m = *w.m;
+    set_up_combat(m);
+    const auto army = m.unit;
+    int turn = 0;
+    // The first steps create the scene objects of the display slots and of the effects.
+    for (int k = 0; k < 200; ++k) {
+        top_up(m, turn);
+        rf::process_run(m);
+        m.unit = army;
+        w.platform.audio.next_step();
+        w.platform.log.next_step();
+    }
+    long allocations = 0;
+    long steps = 0;
+    double fires = 0, coins = 0, quads = 0, shots = 0;
+    for (auto _ : state) {
+        m.unit = army;
+        top_up(m, turn);
+        w.platform.audio.next_step();
+        w.platform.log.next_step();
+        fires += live_count(m.fire);
+        coins += live_count(m.coin_play);
+        long before = g_allocations.load(std::memory_order_relaxed);
+        auto start = std::chrono::steady_clock::now();
+        rf::process_run(m);
+        auto end = std::chrono::steady_clock::now();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        ++steps;
+        quads += live_count(m.plane);
+        shots += static_cast<double>(w.platform.audio.effects.size());
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    const double n = steps > 0 ? static_cast<double>(steps) : 1;
+    state.counters["in_play"] = m.section == "play" ? 1 : 0;
+    state.counters["live_units"] = live_count(m.unit);
+    state.counters["fires_before"] = fires / n;
+    state.counters["coins_before"] = coins / n;
+    state.counters["quads"] = quads / n;
+    state.counters["sounds"] = shots / n;
+    state.counters["allocs_per_step"] = static_cast<double>(allocations) / n;
+}
+
 BENCHMARK_CAPTURE(BM_PlayStep, front, Crowd::Front)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
@@ -113,6 +219,12 @@ BENCHMARK_CAPTURE(BM_PlayStep, crush, Crowd::Crush)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_PlayStep, heap, Crowd::Heap)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_CombatStep)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)

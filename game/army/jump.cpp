@@ -2,6 +2,7 @@
 
 #include "game/army/army.h"
 #include "game/core/helpers.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 
 namespace rf {
@@ -13,7 +14,7 @@ void skill_jump(Main& m, std::string_view kF) {
     if (kF != "run") return;
     for (int i = 0; i < kUnits; ++i) {
         class8_unit& u = m.unit[static_cast<std::size_t>(i)];
-        if (u.skill_execute != "jump") continue;
+        if (!text_is(u.skill_execute, "jump")) continue;
         int k = inte(u.skill_ivar1);
         // A target outside the pool cannot be measured; the order just stays pending.
         if (k < 0 || k >= kUnits) continue;

@@ -6,6 +6,7 @@
 
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "platform/particles.h"
 
@@ -158,7 +159,7 @@ void fire_add2(Main& m, std::string_view kF, double x1F, double y1F, double x2F,
     m.ireturning = 0;
     int slot = 0;
     for (int i = 1; i < kFires; ++i) {
-        if (m.fire[static_cast<std::size_t>(i)].o == "") {
+        if (m.fire[static_cast<std::size_t>(i)].o.empty()) {
             slot = i;
             break;
         }
@@ -185,8 +186,7 @@ void fire_add2(Main& m, std::string_view kF, double x1F, double y1F, double x2F,
     f.y_ini = y1F;
     f.obj_x = x2F;
     f.obj_y = y2F;
-    f.vel_x = grade_to_coord("x", g, speed);
-    f.vel_y = grade_to_coord("y", g, speed);
+    grade_to_coord_xy(g, speed, f.vel_x, f.vel_y);
     f.grade = r;
     f.grade2 = 0;
     f.dist = distancia(x1F, y1F, x2F, y2F);
@@ -217,7 +217,7 @@ void fire_run(Main& m) {
 
     for (int i = 0; i < kFires; ++i) {
         class8_fire& f = m.fire[static_cast<std::size_t>(i)];
-        if (f.o != "on") continue;
+        if (!text_is(f.o, "on")) continue;
         // The record may hand its slot to the effect it leaves, so its turn works on copies.
         const Kind kind = kind_of(f.kind);
         const double px = f.xx, py = f.yy;
@@ -266,7 +266,7 @@ void fire_run(Main& m) {
             if (kind == Kind::Bomb && passed) {
                 for (int u = 0; u < kUnits; ++u) {
                     const class8_unit& unit = m.unit[static_cast<std::size_t>(u)];
-                    if (unit.o == "on" && unit.team == col2 &&
+                    if (text_is(unit.o, "on") && unit.team == col2 &&
                         distancia(unit.xx, unit.yy, px, py) < kSplashRadius)
                         set_hp(m, damage, u);
                 }
@@ -292,7 +292,7 @@ void fire_run(Main& m) {
     }
 
     for (const class8_fire& f : m.fire)
-        if (f.o == "on") place(m, f);
+        if (text_is(f.o, "on")) place(m, f);
 }
 
 }  // namespace rf

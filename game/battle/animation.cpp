@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "game/battle/battle.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 
 namespace rf {
@@ -11,12 +12,12 @@ void unit_action(Main& m) {
     if (m.section != "play") return;
     for (int i = 1; i < kUnits; ++i) {
         class8_unit& u = m.unit[static_cast<std::size_t>(i)];
-        if (u.o != "on") continue;
+        if (!text_is(u.o, "on")) continue;
         std::string_view s = u.action;
         if (s == "atk" && u.attackc >= 25) s = "";
         if (s != "atk") {
-            if (u.mov == "on") s = "mov";
-            if (u.mov == "") s = "pos";
+            if (text_is(u.mov, "on")) s = "mov";
+            if (u.mov.empty()) s = "pos";
             if (u.yy > u.center_y - 255) s = "jmp";
         }
         if (s != u.action) u.action = s;

@@ -1,9 +1,14 @@
 // Target choice and blows. Every fifth step each unit that is free to fight picks the nearest
 // enemy in reach and walks at it; when its attack counter reaches its period, a melee unit
 // strikes at once and a ranged unit launches a projectile that strikes when it arrives.
+#include <cmath>
+#include <string>
+#include <string_view>
+
 #include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 
 namespace rf {
@@ -23,8 +28,21 @@ double distance_between(const class8_unit& a, const class8_unit& b) {
     return distancia(a.xx, a.yy, b.xx, b.yy);
 }
 
-bool enemy_target(const class8_unit& i, const class8_unit& j) {
-    return j.o == "on" && j.attackable == "on" && j.team != i.team;
+// What target choice reads of a unit that can be attacked. None of it changes while targets
+// are chosen, so it is gathered once per choice step, in slot order.
+struct Target {
+    int slot;
+    double team;
+    double xx;
+    double yy;
+    bool ground;  // fly is "": melee can reach it
+    bool archer;
+};
+
+// False only when a distance whose square is q is certainly not below bound, so that the
+// square root can be skipped; the margin is far wider than the rounding of either side.
+inline bool may_be_below(double q, double bound) {
+    return !(q > bound * bound * 1.000000001);
 }
 
 }  // namespace
@@ -32,53 +50,94 @@ bool enemy_target(const class8_unit& i, const class8_unit& j) {
 void unit_attack(Main& m) {
     if (m.section != "play" || max2(m.fps, kChoiceInterval) != 0) return;
 
+    Target targets[kUnits];
+    int count = 0;
+    // The same targets split by team, for when every team is 0 or 1: then the enemies of a
+    // unit are exactly the other list, still in slot order.
+    Target by_team[2][kUnits];
+    int team_count[2] = {0, 0};
+    bool two_teams = true;
+    for (int j = 1; j < kUnits; ++j) {
+        const class8_unit& v = unit_at(m, j);
+        if (!text_is(v.o, "on") || !text_is(v.attackable, "on")) continue;
+        const Target t{j, v.team, v.xx, v.yy, v.fly.empty(), text_is(v.name, "archer")};
+        targets[count++] = t;
+        if (v.team == 0 || v.team == 1) {
+            const int side = v.team == 0 ? 0 : 1;
+            by_team[side][team_count[side]++] = t;
+        } else {
+            two_teams = false;
+        }
+    }
+
     for (int i = 1; i < kUnits; ++i) {
         class8_unit& a = unit_at(m, i);
-        if (a.o != "on") continue;
+        if (!text_is(a.o, "on")) continue;
         // A unit sent walking by a tap or the march ignores enemies until its patrol runs out.
-        if (!(a.mov == "" || a.victim != -1 || a.patrol < 0)) continue;
+        if (!(a.mov.empty() || a.victim != -1 || a.patrol < 0)) continue;
         double reach = a.range_battle * 20;
         int e = -1;
+        const double ax = a.xx;
+        const double ay = a.yy;
+        // The candidates: the other team's list, or everyone (the team test below decides).
+        const Target* list = targets;
+        int listed = count;
+        if (two_teams && (a.team == 0 || a.team == 1)) {
+            const int other = a.team == 0 ? 1 : 0;
+            list = by_team[other];
+            listed = team_count[other];
+        }
 
         if (a.range == 1) {
             double best = reach;
-            for (int j = 1; j < kUnits; ++j) {
-                class8_unit& v = unit_at(m, j);
-                if (!enemy_target(a, v)) continue;
-                const double d = distance_between(a, v);
-                if (d < best && v.fly == "") {  // melee never reaches a flyer
+            const bool leaper = text_is(a.name, "giant") && ay <= kGroundedLine;
+            for (int k = 0; k < listed; ++k) {
+                const Target& v = list[k];
+                if (!(v.team != a.team)) continue;
+                const double dx = ax - v.xx;
+                const double dy = ay - v.yy;
+                const double q = dx * dx + dy * dy;
+                const bool leap_at = leaper && v.archer;
+                if (!(v.ground && may_be_below(q, best)) &&
+                    !(leap_at && may_be_below(q, kGiantLeapReach)))
+                    continue;
+                const double d = std::sqrt(q);
+                if (d < best && v.ground) {  // melee never reaches a flyer
                     best = d;
-                    e = j;
+                    e = v.slot;
                 }
-                if (a.name == "giant" && a.yy <= kGroundedLine && d < kGiantLeapReach &&
-                    v.name == "archer") {
+                if (leap_at && d < kGiantLeapReach) {
                     a.skill_execute = "jump";
-                    a.skill_ivar1 = j;
-                    e = j;
+                    a.skill_ivar1 = v.slot;
+                    e = v.slot;
                     break;
                 }
             }
         }
 
         if (a.range > 1) {
-            for (int j = 1; j < kUnits; ++j) {
-                const class8_unit& v = unit_at(m, j);
-                if (!enemy_target(a, v)) continue;
-                const double d = distance_between(a, v);
-                if (d < reach && v.hp_projection > 0) {
+            for (int k = 0; k < listed; ++k) {
+                const Target& v = list[k];
+                if (!(v.team != a.team)) continue;
+                const double dx = ax - v.xx;
+                const double dy = ay - v.yy;
+                const double q = dx * dx + dy * dy;
+                if (!may_be_below(q, reach)) continue;
+                const double d = std::sqrt(q);
+                if (d < reach && unit_at(m, v.slot).hp_projection > 0) {
                     reach = d;
-                    e = j;
+                    e = v.slot;
                 }
             }
             // Reserve the shot's damage so the next archer picks another target.
             if (e != -1) {
                 class8_unit& v = unit_at(m, e);
-                v.hp_projection -= v.name == "warrior" ? 2 * a.attack : a.attack;
+                v.hp_projection -= text_is(v.name, "warrior") ? 2 * a.attack : a.attack;
             }
         }
 
         const std::int32_t kept = a.victim;
-        if (kept != -1 && unit_slot(kept) && unit_at(m, kept).o == "on") {
+        if (kept != -1 && unit_slot(kept) && text_is(unit_at(m, kept).o, "on")) {
             const double d = distance_between(a, unit_at(m, kept));
             if (d <= reach)
                 e = kept;
@@ -105,7 +164,7 @@ void unit_damage(Main& m) {
 
     for (int i = 1; i < kUnits; ++i) {
         class8_unit& a = unit_at(m, i);
-        if (a.o != "on" || a.action != "atk" || a.victim == -1) continue;
+        if (!text_is(a.o, "on") || !text_is(a.action, "atk") || a.victim == -1) continue;
         const std::int32_t v = a.victim;
         if (!unit_slot(v)) continue;
         const double c = a.attackc;
@@ -113,10 +172,10 @@ void unit_damage(Main& m) {
 
         if (a.range > 1) {
             const class8_unit& target = unit_at(m, v);
-            if (a.name == "archer")
+            if (text_is(a.name, "archer"))
                 fire_add2(m, "arrow1", a.xx, a.yy + a.center_y, target.xx,
                           target.yy + a.center_y, i, v, {});
-            if (a.name == "bomber")
+            if (text_is(a.name, "bomber"))
                 fire_add2(m, "bomb", a.xx, a.yy + a.center_y, target.xx, target.yy + a.center_y,
                           i, v, {0, 5555, 7});
             a.attackc = 0;
@@ -124,11 +183,11 @@ void unit_damage(Main& m) {
             set_hp(m, busca_bono_atk(m, i, v), v);
             a.attackc = 0;
             unit_at(m, v).blood = 0.3;
-            if (a.name == "warrior" || a.name == "tiger") {
+            if (text_is(a.name, "warrior") || text_is(a.name, "tiger")) {
                 const double r = range(m, 0, 100);
                 m.sound.play_sound(r < 50 ? "9" : "2");
             }
-            if (a.name == "giant") m.sound.play_sound("9");
+            if (text_is(a.name, "giant")) m.sound.play_sound("9");
         }
     }
 }

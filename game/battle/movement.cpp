@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -63,7 +64,8 @@ Fly fly_code(const std::string& fly) {
 // Whether two reals truncate to the same whole number; the common small case in one
 // instruction each, anything else through the saturating truncation.
 bool same_whole_part(double g, double l) {
-    if (std::fabs(g) < 2e9 && std::fabs(l) < 2e9)
+    const bool small = (std::fabs(g) < 2e9) & (std::fabs(l) < 2e9);  // one test, not two
+    if (small) [[likely]]
         return static_cast<std::int32_t>(g) == static_cast<std::int32_t>(l);
     return inte(g) == inte(l);
 }
@@ -93,8 +95,11 @@ void unit_run(Main& m) {
 
         if (walking) {
             double g = coord_to_grado(u.obj_x - xx, u.obj_y - yy);
-            vx += grade_to_coord("x", g, u.speed * 100) * 0.01 * 0.02;
-            vy += grade_to_coord("y", g, u.speed * 100) * 0.01 * 0.02;
+            double gx = 0;
+            double gy = 0;
+            grade_to_coord_xy(g, u.speed * 100, gx, gy);
+            vx += gx * 0.01 * 0.02;
+            vy += gy * 0.01 * 0.02;
         }
         if (u.victim == -1 && walking && distancia(xx, yy, u.obj_x, u.obj_y) < 50) arrived = true;
 
@@ -200,30 +205,32 @@ void unit_walking(Main& m) {
 void unit_collision(Main& m) {
     // Positions do not change here, so each unit's push comes from the same picture of the
     // field whatever the visiting order; the picture is taken once, in slot order.
-    struct Body {
-        int slot = 0;
-        Fly fly = Fly::Ground;
-        double xx = 0;
-        double yy = 0;
-        double r = 0;
-    };
-    Body body[kUnits];
+    int slot[kUnits];
+    Fly fly[kUnits];
+    double pos_x[kUnits];
+    double pos_y[kUnits];
+    double radius[kUnits];
     int count = 0;
     double widest = 0;
     bool finite = true;
     for (int i = 1; i < kUnits; ++i) {
         const class8_unit& u = m.unit[static_cast<std::size_t>(i)];
         if (!is(u.o, "on") || !is(u.collitionable, "on")) continue;
-        Body& b = body[count++];
-        b.slot = i;
-        b.fly = fly_code(u.fly);
-        b.xx = u.xx;
-        b.yy = u.yy;
-        b.r = body_radius(m, u.size);
-        widest = std::max(widest, b.r);
-        finite = finite && std::isfinite(b.xx) && std::isfinite(b.yy) && std::isfinite(b.r);
+        slot[count] = i;
+        fly[count] = fly_code(u.fly);
+        pos_x[count] = u.xx;
+        pos_y[count] = u.yy;
+        radius[count] = body_radius(m, u.size);
+        widest = std::max(widest, radius[count]);
+        finite = finite && std::isfinite(u.xx) && std::isfinite(u.yy) &&
+                 std::isfinite(radius[count]);
+        ++count;
     }
     if (count < 2) return;
+    // Commonly every body has the same kind of flight ("" or "on"), so that only a unit itself
+    // is not its own neighbour.
+    bool one_kind = fly[0] != Fly::Other;
+    for (int k = 1; k < count; ++k) one_kind = one_kind && fly[k] == fly[0];
 
     // Only bodies within reach along x can touch: s >= |g| = |2 dx + 0.05| and touching needs
     // s < L = (r_i + r_j) 1.2. With the bodies sorted by x each unit looks at its neighbours
@@ -233,71 +240,157 @@ void unit_collision(Main& m) {
         int index;
     };
     ByX by_x[kUnits];
-    for (int k = 0; k < count; ++k) by_x[k] = ByX{body[k].xx, k};
+    for (int k = 0; k < count; ++k) by_x[k] = ByX{pos_x[k], k};
     if (finite) {
         std::sort(by_x, by_x + count, [](const ByX& a, const ByX& b) { return a.xx < b.xx; });
     }
     static_assert(kUnits <= 128, "the neighbour mask holds 128 bodies");
 
-    bool hop_step = max2(m.fps, 3) == 0;
-    for (int bi_index = 0; bi_index < count; ++bi_index) {
-        const Body& bi = body[bi_index];
+    const bool hop_step = max2(m.fps, 3) == 0;
+    // Per neighbour of one unit, in slot order: first every push is worked out from copies of
+    // the neighbours' bodies (a plain loop over arrays, without branches), then the pushes, hops
+    // and jitters are applied in order, each seeing the velocity the ones before it left.
+    int cand[kUnits];
+    double near_x[kUnits];
+    double near_y[kUnits];
+    double near_r[kUnits];
+    double push_x[kUnits];
+    double push_y[kUnits];
+    double sum[kUnits];
+    double limit[kUnits];
+    double side[kUnits];
+    double gap_x[kUnits];
+    double gap_y[kUnits];
+    double smaller[kUnits];
+    double may_jitter[kUnits];
+    for (int bi = 0; bi < count; ++bi) {
+        class8_unit& ui = m.unit[static_cast<std::size_t>(slot[bi])];
+        const Fly bi_fly = fly[bi];
+        // Bodies push only bodies of the same kind of flight ("on", "" or the same other text).
+        auto same_fly = [&](int k) {
+            if (fly[k] != bi_fly) return false;
+            return bi_fly != Fly::Other ||
+                   ui.fly == m.unit[static_cast<std::size_t>(slot[k])].fly;
+        };
+
+        bool everyone = !finite;
         std::uint64_t near[2] = {0, 0};
         if (finite) {
-            double reach = (bi.r + widest) * 0.6 + 1;
-            const ByX* lo = std::lower_bound(by_x, by_x + count, bi.xx - reach,
+            const double reach = (radius[bi] + widest) * 0.6 + 1;
+            const ByX* end = by_x + count;
+            const ByX* lo = std::lower_bound(static_cast<const ByX*>(by_x), end, pos_x[bi] - reach,
                                              [](const ByX& e, double x) { return e.xx < x; });
-            for (const ByX* e = lo; e != by_x + count && e->xx <= bi.xx + reach; ++e)
-                near[e->index >> 6] |= std::uint64_t{1} << (e->index & 63);
-        } else {
-            // A unit lost at a non-finite position: compare everyone with everyone.
-            for (int k = 0; k < count; ++k) near[k >> 6] |= std::uint64_t{1} << (k & 63);
+            const ByX* hi = std::upper_bound(lo, end, pos_x[bi] + reach,
+                                             [](double x, const ByX& e) { return x < e.xx; });
+            if (hi - lo == count) {
+                everyone = true;
+            } else {
+                for (const ByX* e = lo; e != hi; ++e)
+                    near[e->index >> 6] |= std::uint64_t{1} << (e->index & 63);
+            }
         }
-        near[bi_index >> 6] &= ~(std::uint64_t{1} << (bi_index & 63));
 
-        class8_unit& ui = m.unit[static_cast<std::size_t>(bi.slot)];
-        bool tiger = is(ui.name, "tiger");
+        // The neighbours' bodies side by side: everyone's as they are (the unit itself and
+        // bodies of another kind of flight are passed over below), or the few near ones.
+        int n = 0;
+        const double* cx = pos_x;
+        const double* cy = pos_y;
+        const double* cr = radius;
+        if (everyone) {
+            // A unit lost at a non-finite position, or a crowd all within reach: compare
+            // everyone with everyone.
+            n = count;
+        } else {
+            near[bi >> 6] &= ~(std::uint64_t{1} << (bi & 63));
+            for (int word = 0; word < 2; ++word) {
+                for (std::uint64_t bits = near[word]; bits != 0; bits &= bits - 1) {
+                    const int k = word * 64 + std::countr_zero(bits);
+                    if (!same_fly(k)) continue;
+                    cand[n] = k;
+                    near_x[n] = pos_x[k];
+                    near_y[n] = pos_y[k];
+                    near_r[n] = radius[k];
+                    ++n;
+                }
+            }
+            cx = near_x;
+            cy = near_y;
+            cr = near_r;
+        }
+
+        const double bx = pos_x[bi];
+        const double by = pos_y[bi];
+        const double br = radius[bi];
+        // Two passes: the offsets first, then the shares. Each pair needs one division only
+        // (by the smaller offset), and with the smaller offset in memory the compiler keeps it
+        // at one instead of working out both shares.
+        for (int c = 0; c < n; ++c) {
+            const double g = 2 * (cx[c] - bx) + 0.05;
+            const double l = 2 * (cy[c] - by) + 0.05;
+            const double ag = std::fabs(g);
+            const double al = std::fabs(l);
+            gap_x[c] = g;
+            gap_y[c] = l;
+            sum[c] = ag + al;
+            smaller[c] = ag <= al ? ag : al;
+            limit[c] = (br + cr[c]) * 0.6 * 2;
+            // Small offsets with the same whole part differ by less than 2 (-0.9 and 0.9 both
+            // truncate to 0); anything else cannot jitter, so most pairs skip the truncation.
+            const bool close = std::fabs(g - l) <= 2;
+            const bool large = !((ag < 2e9) & (al < 2e9));
+            may_jitter[c] = (close | large) ? 1.0 : 0.0;
+        }
+        for (int c = 0; c < n; ++c) {
+            const double g = gap_x[c];
+            const double l = gap_y[c];
+            const double ag = std::fabs(g);
+            const double al = std::fabs(l);
+            // The push splits between the axes by the offset; the larger axis takes it whole.
+            // (When either offset is not a number neither share is used.)
+            const double share = 100 * smaller[c] / sum[c];
+            const double px = ag <= al ? share : 100.0;
+            const double py = ag > al ? share : 100.0;
+            const double uu = g < 0 ? -1.0 : 1.0;
+            const double w = l < 0 ? -1.0 : 1.0;
+            push_x[c] = px * 0.01 * 1.2000000000000002 * uu;
+            push_y[c] = w * py * 0.01 * 1.2000000000000002;
+            side[c] = uu;
+        }
+        // The unit itself never touches itself: its entry fails the contact test.
+        const bool check_each = everyone && !one_kind;
+        if (everyone) {
+            sum[bi] = std::numeric_limits<double>::infinity();
+            limit[bi] = -std::numeric_limits<double>::infinity();
+        }
+
+        const bool tiger = is(ui.name, "tiger");
+        const bool grounded = ui.yy <= -205;
         double vx = ui.vel_x;
         double vy = ui.vel_y;
-        for (int word = 0; word < 2; ++word) {
-            for (std::uint64_t bits = near[word]; bits != 0; bits &= bits - 1) {
-                const Body& bj = body[word * 64 + std::countr_zero(bits)];
-                if (bj.fly != bi.fly) continue;
-                const class8_unit& uj = m.unit[static_cast<std::size_t>(bj.slot)];
-                if (bi.fly == Fly::Other && ui.fly != uj.fly) continue;
-                double L = (bi.r + bj.r) * 0.6 * 2;
-                double g = 2 * (bj.xx - bi.xx) + 0.05;
-                double l = 2 * (bj.yy - bi.yy) + 0.05;
-                double ag = std::fabs(g);
-                double al = std::fabs(l);
-                double s = ag + al;
-                if (s >= L) continue;
-
-                // The push splits between the axes by the offset; the larger axis takes it whole.
-                double px = ag <= al ? 100 * ag / s : 100;
-                double py = ag > al ? 100 * al / s : 100;
-                double uu = g < 0 ? -1 : 1;
-                double w = l < 0 ? -1 : 1;
-                vx -= px * 0.01 * 1.2000000000000002 * uu;
-                vy -= w * py * 0.01 * 1.2000000000000002;
-
-                // A unit running into another on the ground hops over it; a tiger leaps at
-                // enemies instead. (A velocity that is not a number fails the speed test.)
-                if (hop_step && bi.yy <= -205 && s < 0.9 * L && (vx < 0 ? -1 : 1) == uu &&
-                    std::fabs(vx) > 6 && std::fabs(vy) < 20) {
-                    if (!tiger || uj.team == 0) {
-                        ui.jump2d_y = 0.5;
-                        vx += 20 * uu;
-                    } else if (uj.team == 1) {
-                        ui.jump2d_y = 0.6;
-                        ui.jump2d_x = 0.3 * uu;
-                    }
+        for (int c = 0; c < n; ++c) {
+            if (check_each && !same_fly(c)) continue;
+            if (sum[c] >= limit[c]) continue;
+            vx -= push_x[c];
+            vy -= push_y[c];
+            // A unit running into another on the ground hops over it; a tiger leaps at
+            // enemies instead. (A velocity that is not a number fails the speed test.)
+            const double uu = side[c];
+            if (hop_step && grounded && sum[c] < 0.9 * limit[c] && (vx < 0 ? -1 : 1) == uu &&
+                std::fabs(vx) > 6 && std::fabs(vy) < 20) {
+                const int k = everyone ? c : cand[c];
+                const class8_unit& uj = m.unit[static_cast<std::size_t>(slot[k])];
+                if (!tiger || uj.team == 0) {
+                    ui.jump2d_y = 0.5;
+                    vx += 20 * uu;
+                } else if (uj.team == 1) {
+                    ui.jump2d_y = 0.6;
+                    ui.jump2d_x = 0.3 * uu;
                 }
-                // Bodies on top of each other would be pushed alike forever; a jitter parts them.
-                if (same_whole_part(g, l)) {
-                    vx += range(m, -0.5, 0.5);
-                    vy += range(m, -0.5, 0.5);
-                }
+            }
+            // Bodies on top of each other would be pushed alike forever; a jitter parts them.
+            if (may_jitter[c] != 0 && same_whole_part(gap_x[c], gap_y[c])) {
+                vx += range(m, -0.5, 0.5);
+                vy += range(m, -0.5, 0.5);
             }
         }
         ui.vel_x = vx;

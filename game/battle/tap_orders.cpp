@@ -1,4 +1,5 @@
 #include "game/battle/battle.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 
 namespace rf {
@@ -11,7 +12,7 @@ void unit_click(Main& m) {
         double target_x = m.screen_x + m.mouse_x * (1 / m.zoom);
         for (int i = 1; i < kUnits; ++i) {
             class8_unit& u = m.unit[static_cast<std::size_t>(i)];
-            if (u.o != "on" || u.team != 0) continue;
+            if (!text_is(u.o, "on") || u.team != 0) continue;
             u.mov = "on";
             u.obj_x = target_x;
             u.obj_y = -255;

@@ -3,15 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "game/core/text.h"
 #include "game/core/world.h"
 
 namespace rf {
-
-double distancia(double x1, double y1, double x2, double y2) {
-    double dx = x1 - x2;
-    double dy = y1 - y2;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 std::int32_t signo(double num) {
     if (std::isnan(num)) return -55;
@@ -42,7 +37,7 @@ double coord_to_gradoU(double x, double y) {
     return c + 180;
 }
 
-double grade_to_coord(std::string_view axis, double grade, double dist) {
+void grade_to_coord_xy(double grade, double dist, double& x, double& y) {
     double a = grade;
     if (grade > 270) a = 360 - grade;
     else if (grade > 180) a = grade - 180;
@@ -60,6 +55,14 @@ double grade_to_coord(std::string_view axis, double grade, double dist) {
     } else {
         Y = -Y;
     }
+    x = X;
+    y = Y;
+}
+
+double grade_to_coord(std::string_view axis, double grade, double dist) {
+    double X = 0;
+    double Y = 0;
+    grade_to_coord_xy(grade, dist, X, Y);
     if (axis == "x") return X;
     if (axis == "y") return Y;
     return 0;
@@ -120,14 +123,14 @@ class8_plane& patched_slot(Main& m) {
 }
 }  // namespace
 
-void SCR(Main& m) { patched_slot(m).screen_move = ""; }
+void SCR(Main& m) { patched_slot(m).screen_move.clear(); }
 
 void CUA(Main& m) { patched_slot(m).w *= 0.75; }
 
 void TXT4(Main& m, std::string_view s) {
     class8_plane& p = patched_slot(m);
-    p.text = s;
-    p.screen_move = "";
+    set_text(p.text, s);
+    p.screen_move.clear();
 }
 
 }  // namespace rf

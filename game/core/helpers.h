@@ -2,6 +2,7 @@
 // Small numeric and layout helpers used everywhere: distance, sign, the two angle conventions,
 // angle addition, remainders, truncation, the random real and the patches of the quad just added.
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -14,13 +15,20 @@ inline constexpr double kRadiansPerDegreeDiv = 0.0174532925199;
 // The single-precision value of pi / 180 that the vector conversion multiplies by.
 inline constexpr double kRadiansPerDegreeMul = 0.01745329238474369;
 
-double distancia(double x1, double y1, double x2, double y2);
+// Defined here so that the per-pair loops of the battle inline it.
+inline double distancia(double x1, double y1, double x2, double y2) {
+    double dx = x1 - x2;
+    double dy = y1 - y2;
+    return std::sqrt(dx * dx + dy * dy);
+}
 std::int32_t signo(double num);
 // Bearing from below: 0 down, 90 right, 180 up, 270 left.
 std::int32_t coord_to_grado(double x, double y);
 // Bearing from above, clockwise from up.
 double coord_to_gradoU(double x, double y);
 double grade_to_coord(std::string_view axis, double grade, double dist);
+// Both components of grade_to_coord at once, with the same values as the two calls.
+void grade_to_coord_xy(double grade, double dist, double& x, double& y);
 double grade_to_coordU(std::string_view axis, double grade, double dist);
 std::int32_t suma_grados(std::int32_t gr1, std::int32_t gr2);
 std::int32_t max2(double num, std::int32_t max);

@@ -83,7 +83,11 @@ void mouse_run(Main& m) {
 
 void process_run(Main& m) {
     m.fps = m.fps + 1;
+    m.in_step = true;
+    m.plane_hint_valid = false;
     for (const PipelineEntry& e : kPipeline) e.run(m);
+    m.in_step = false;
+    m.plane_hint_valid = false;
 
     if (m.upload == "on") m.upload = "";
     if (m.upload == "ini") m.upload = "on";

@@ -52,6 +52,14 @@ struct Main {
     function_cs* class_function = nullptr;
     std::int32_t layer_count = 0;  // drawing order of the next drawn slot
 
+    // Bookkeeping of the step itself, not part of the game's state. While a step runs, only
+    // plane_clear frees display slots, so after it every slot below first_free_plane is known
+    // to be in use and add_plane need not look at them again. Outside a step (a test or a
+    // script may free any slot by hand) add_plane searches from slot 1.
+    bool in_step = false;
+    bool plane_hint_valid = false;
+    int first_free_plane = 1;
+
     // The sibling scene scripts.
     sound_cs sound;
     ads_cs ads;

@@ -5,6 +5,7 @@
 
 #include "game/core/helpers.h"
 #include "game/core/pipeline.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 
@@ -65,7 +66,7 @@ void BackGround(Main& m) {
     double lo = 0;
     double hi = 0;
     for (const class8_unit& u : m.unit) {
-        if (u.o != "on" || u.name == "poring") continue;
+        if (!text_is(u.o, "on") || text_is(u.name, "poring")) continue;
         if (!any || u.xx < lo) lo = u.xx;
         if (!any || u.xx > hi) hi = u.xx;
         any = true;
@@ -78,10 +79,10 @@ void BackGround(Main& m) {
     m.unit_total_1 = 0;
     m.unit_total_2 = 0;
     for (const class8_unit& u : m.unit) {
-        if (u.o != "on") continue;
+        if (!text_is(u.o, "on")) continue;
         if (u.team == 0) m.unit_total_1 += 1;
         if (u.team == 1) m.unit_total_2 += 1;
-        if (u.name == "poring") m.unit_total_1 -= 1;
+        if (text_is(u.name, "poring")) m.unit_total_1 -= 1;
     }
 }
 
@@ -123,7 +124,7 @@ void montain_run(Main& m) {
         const double r = range(m, 0, 100);
         if (r < 25) {
             for (class8_tree& t : m.tree) {
-                if (t.o != "") continue;
+                if (!t.o.empty()) continue;
                 const double u = range(m, -50, 50);
                 const double offset = a >= 0 ? 2400 : -2400;
                 t.o = "on";
@@ -137,7 +138,7 @@ void montain_run(Main& m) {
     }
 
     for (class8_tree& t : m.tree) {
-        if (t.o != "on") continue;
+        if (!text_is(t.o, "on")) continue;
         const std::int32_t f = inte(4 * m.bg_random + t.frame);
         // A tree that fell out of range is freed but still drawn this once.
         if (std::fabs(t.xx - ahead) > 2600) t.o = "";

@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "game/core/helpers.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 
@@ -12,7 +13,7 @@ namespace {
 const class8_motion* live_motion(const Main& m, std::string_view k) {
     for (int i = kMotions - 1; i >= 0; --i) {
         const class8_motion& t = m.motion[static_cast<std::size_t>(i)];
-        if (t.o == "on" && t.k == k) return &t;
+        if (text_is(t.o, "on") && t.k == k) return &t;
     }
     return nullptr;
 }
@@ -35,7 +36,7 @@ void motion_add(Main& m, std::string_view k, double x, double y, double scl, dou
     // A pop already running is not restarted by pressing again.
     if (live_motion(m, k) != nullptr) return;
     for (class8_motion& t : m.motion) {
-        if (t.o != "") continue;
+        if (!t.o.empty()) continue;
         t.o = "on";
         t.k = k;
         t.xx = x;
@@ -79,7 +80,7 @@ class8_motion& motion_process(class8_motion& rec, double x, double y, double scl
 
 void motion_run(Main& m) {
     for (class8_motion& t : m.motion) {
-        if (t.o != "on") continue;
+        if (!text_is(t.o, "on")) continue;
         const bool resting = at_rest(t);
         motion_process(t, t.xx, t.yy, t.motion_scale);
         bool settled = distancia(t.xx, t.yy, t.motion_x, t.motion_y) < 2 &&
@@ -134,7 +135,7 @@ void MOT2(Main& m, std::string_view k, double x, double y, double x2, double y2)
 
 void add_motion_move(Main& m, std::string_view k, double x, double y) {
     for (class8_motion& t : m.motion) {
-        if (t.o != "on" || t.k != k) continue;
+        if (!text_is(t.o, "on") || t.k != k) continue;
         t.xx = x;
         t.yy = y;
     }

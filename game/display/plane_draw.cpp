@@ -1,5 +1,8 @@
 #include <cstddef>
+#include <string>
+#include <string_view>
 
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 
@@ -13,10 +16,29 @@ constexpr double kGroundY = -255;
 int _bid(const Main& m, std::string_view nick) {
     for (int i = 0; i < kSprites; ++i) {
         const class8_sprite& s = m.sprite[static_cast<std::size_t>(i)];
-        if (s.filled && s.nick == nick) return i;
+        if (s.filled && text_is(s.nick, nick)) return i;
     }
     return -1;
 }
+
+// Quads of one kind come in runs (the units, their bars, the coins), so the lookups of one
+// pass remember the last few nicks. The catalogue does not change during the pass.
+struct NickMemo {
+    static constexpr int kSize = 4;
+    const std::string* nick[kSize] = {};
+    int idx[kSize] = {};
+    int next = 0;
+
+    int find(const Main& m, const std::string& name) {
+        for (int k = 0; k < kSize; ++k)
+            if (nick[k] != nullptr && text_is(*nick[k], name)) return idx[k];
+        const int found = _bid(m, name);
+        nick[next] = &name;
+        idx[next] = found;
+        next = (next + 1) % kSize;
+        return found;
+    }
+};
 
 // Applies the label style named by the slot; an unknown name keeps whatever the label last had,
 // so a slot's layout carries over to later texts drawn in it.
@@ -29,26 +51,27 @@ void txp(Main& m, int idx) {
         label.align = align;
         label.font_size = size;
     };
-    if (p.name == "window") style(0.5f, 0.5f, platform::TextAlign::UpperCenter, 35);
-    else if (p.name == "window lft") style(0, 0.5f, platform::TextAlign::UpperLeft, 35);
-    else if (p.name == "window rgt") style(1, 0.5f, platform::TextAlign::UpperRight, 35);
-    else if (p.name == "window bonus") style(0, 0.5f, platform::TextAlign::UpperLeft, 42);
+    if (text_is(p.name, "window")) style(0.5f, 0.5f, platform::TextAlign::UpperCenter, 35);
+    else if (text_is(p.name, "window lft")) style(0, 0.5f, platform::TextAlign::UpperLeft, 35);
+    else if (text_is(p.name, "window rgt")) style(1, 0.5f, platform::TextAlign::UpperRight, 35);
+    else if (text_is(p.name, "window bonus")) style(0, 0.5f, platform::TextAlign::UpperLeft, 42);
 }
 }  // namespace
 
 void plane_draw(Main& m) {
     platform::Scene& scene = *m.pf.scene;
+    NickMemo memo;
     for (int i = 0; i < kPlanes; ++i) {
         class8_plane& p = m.plane[static_cast<std::size_t>(i)];
-        if (p.o != "on") continue;
+        if (!text_is(p.o, "on")) continue;
         // A slot marked in use by hand before it was ever added has no objects to show.
-        if (p.upload != "") continue;
+        if (!p.upload.empty()) continue;
 
         double x = p.xx;
         double y = p.yy;
         double width = p.w;
         double height = p.h;
-        if (p.screen_move == "on") {
+        if (text_is(p.screen_move, "on")) {
             // The scene camera never moves: the camera offset and the zoom about the ground
             // line are applied to each battlefield quad instead.
             x = (p.xx - m.screen_x) * m.zoom;
@@ -57,9 +80,9 @@ void plane_draw(Main& m) {
             height *= m.zoom;
         }
 
-        if (p.kind != "text") {
+        if (!text_is(p.kind, "text")) {
             platform::SpriteObject& go = scene.sprite(p.GO);
-            int idx = _bid(m, p.name);
+            int idx = memo.find(m, p.name);
             const class8_sprite* entry =
                 idx >= 0 ? &m.sprite[static_cast<std::size_t>(idx)] : nullptr;
             bool frame_ok = entry != nullptr && p.frame >= 0 &&

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 
@@ -12,7 +13,7 @@ namespace {
 void lod(Main& m, int idx) {
     class8_plane& p = m.plane[static_cast<std::size_t>(idx)];
     platform::Scene& scene = *m.pf.scene;
-    if (p.upload == "on") {
+    if (text_is(p.upload, "on")) {
         p.GO = scene.instantiate_sprite(m.GO_plane1B, 55, 800.4f, 0);
         platform::SpriteObject& go = scene.sprite(p.GO);
         char name[24];
@@ -24,7 +25,7 @@ void lod(Main& m, int idx) {
         platform::TextLabel& label = scene.label(p.TXT);
         label.parent = m.MyCanvasB;
         label.enabled = false;
-        p.upload = "";
+        p.upload.clear();
     }
     platform::SpriteObject& go = scene.sprite(p.GO);
     go.tint = platform::Color{1, 1, 1, 1};
@@ -42,12 +43,13 @@ void add_plane(Main& m, std::string_view kind, std::string_view nick, double x, 
                std::int32_t frame) {
     m.ireturning = 0;
     lod(m, 0);
-    for (int i = 1; i < kPlanes; ++i) {
+    const bool hinted = m.in_step && m.plane_hint_valid;
+    for (int i = hinted ? m.first_free_plane : 1; i < kPlanes; ++i) {
         class8_plane& p = m.plane[static_cast<std::size_t>(i)];
-        if (p.o != "") continue;
-        p.o = "on";
-        p.kind = kind;
-        p.name = nick;
+        if (!p.o.empty()) continue;
+        set_text(p.o, "on");
+        set_text(p.kind, kind);
+        set_text(p.name, nick);
         p.xx = x;
         p.yy = y;
         p.w = 100;
@@ -56,22 +58,28 @@ void add_plane(Main& m, std::string_view kind, std::string_view nick, double x, 
         p.center_y = 0.5;
         p.flip = false;
         p.frame = frame;
-        p.screen_move = "on";
+        set_text(p.screen_move, "on");
         lod(m, i);
         m.ireturning = i;
+        if (hinted) m.first_free_plane = i + 1;
         return;
     }
+    if (hinted) m.first_free_plane = kPlanes;
 }
 
 void plane_clear(Main& m) {
     platform::Scene& scene = *m.pf.scene;
     for (class8_plane& p : m.plane) {
-        p.o = "";
-        if (p.upload == "") {
+        p.o.clear();
+        if (p.upload.empty()) {
             scene.sprite(p.GO).active = false;
             scene.label(p.TXT).enabled = false;
         }
     }
+    // Inside a step nothing else frees a slot, so from here on the search can resume where the
+    // last add found its slot.
+    m.plane_hint_valid = m.in_step;
+    m.first_free_plane = 1;
 }
 
 void draw_punto(Main& m, double x, double y, double rad, std::string_view col) {

@@ -5,6 +5,7 @@
 
 #include "game/army/army.h"
 #include "game/core/helpers.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "game/menus/menus.h"
@@ -33,7 +34,7 @@ void coin_add(Main& m, double xF, double yF, double ttl) {
     for (double i = 0; i < ttl; i += 1) {
         int slot = -1;
         for (int s = 0; s < kCoins; ++s) {
-            if (m.coin_play[static_cast<std::size_t>(s)].o == "") {
+            if (m.coin_play[static_cast<std::size_t>(s)].o.empty()) {
                 slot = s;
                 break;
             }
@@ -60,7 +61,7 @@ void coin_run(Main& m) {
 
     for (int i = 0; i < kCoins; ++i) {
         class8_coin_play& c = m.coin_play[static_cast<std::size_t>(i)];
-        if (c.o != "on") continue;
+        if (!text_is(c.o, "on")) continue;
         const double x = c.xx, y = c.yy, vx = c.vel_x, vy = c.vel_y, t = c.tick;
 
         double a = vx;
@@ -74,7 +75,7 @@ void coin_run(Main& m) {
             bool heard = false;
             // Every player unit in reach counts, not only the first.
             for (const class8_unit& u : m.unit) {
-                if (u.o != "on" || u.team != 0) continue;
+                if (!text_is(u.o, "on") || u.team != 0) continue;
                 if (distancia(x, y, u.xx, u.yy) >= kPickupReach) continue;
                 c.o = "";
                 m.gold_catch += 1;
@@ -104,7 +105,7 @@ void coin_run(Main& m) {
     // The glow over a unit the companion marked: a sparkle every 16 steps while it lasts.
     for (int i = 0; i < kUnits; ++i) {
         class8_unit& u = m.unit[static_cast<std::size_t>(i)];
-        if (u.o != "on" || !(u.coin_effect > 0)) continue;
+        if (!text_is(u.o, "on") || !(u.coin_effect > 0)) continue;
         if (max2(u.coin_effect, 16) == 0)
             fire_add2(m, "heal", u.xx, u.yy + 50, u.xx, u.yy + 55, 0, 0, {0, 20, 0.1});
         u.coin_effect -= 1;
@@ -117,7 +118,7 @@ void cursor_run(Main& m) {
         m.cursor_ar[1] = m.click_effect_x + m.screen_x;
         m.cursor_ar[2] = kMarkerTop;
         for (class8_motion& t : m.motion)
-            if (t.k == "cursor") t.o = "";
+            if (text_is(t.k, "cursor")) t.o = "";
         motion_add(m, "cursor", 0, 0, 100, 0, 888, 0, -110);
     }
     if (m.cursor_ar[0] > 0) {

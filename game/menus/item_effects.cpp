@@ -1,4 +1,5 @@
 #include "game/battle/battle.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/menus/menus.h"
 
@@ -24,7 +25,7 @@ void item_plus_run(Main& m, std::string_view kF) {
     class8_boton_skill& population = m.boton_skill[kPopulationButton];
     population.cost = 7;
     for (class8_unit& u : m.unit) {
-        if (u.o != "on" || u.team != 0) continue;
+        if (!text_is(u.o, "on") || u.team != 0) continue;
         const class8_card* t = template_of(m, u);
         if (t == nullptr) continue;
         u.range = t->range;
@@ -37,11 +38,11 @@ void item_plus_run(Main& m, std::string_view kF) {
     bool stronger_warriors = equipped(m, 3);
     bool longer_range = equipped(m, 4);
     for (class8_unit& u : m.unit) {
-        if (u.o != "on" || u.team != 0) continue;
-        if (faster_tigers && u.name == "tiger") u.speed = u.speed * 1.3;
-        if (stronger_warriors && u.name == "warrior") u.bono_attack = 3;
-        if (longer_range && u.name == "archer") u.range = u.range * 1.3;
-        if (longer_range && u.name == "archer") u.range_battle = u.range_battle * 1.3;
+        if (!text_is(u.o, "on") || u.team != 0) continue;
+        if (faster_tigers && text_is(u.name, "tiger")) u.speed = u.speed * 1.3;
+        if (stronger_warriors && text_is(u.name, "warrior")) u.bono_attack = 3;
+        if (longer_range && text_is(u.name, "archer")) u.range = u.range * 1.3;
+        if (longer_range && text_is(u.name, "archer")) u.range_battle = u.range_battle * 1.3;
     }
 }
 

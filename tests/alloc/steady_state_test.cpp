@@ -1,11 +1,14 @@
 // A step in steady state allocates nothing: every global allocation in this program is
-// counted, and a run of steps on the home screen and in a battle must not add to the count.
+// counted, and a run of steps on the home screen, in a battle and in the thick of a fight
+// (projectiles, coins, units falling) must not add to the count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "game/battle/battle.h"
 #include "game/core/world.h"
 #include "tests/test_world.h"
 
@@ -60,17 +63,101 @@ TEST(SteadyState, LogoAndHomeStepsAllocateNothing) {
     EXPECT_EQ(allocations_during(w, 100), 0) << "on the home screen";
 }
 
-TEST(SteadyState, BattleStepsAllocateNothing) {
-    test::TestWorld w;
-    ASSERT_TRUE(w.started) << w.start_error;
+// From the home screen into a battle, as a player starts one.
+void start_battle(test::TestWorld& w) {
     for (int i = 0; i < 199; ++i) w.turn();
-    // The play button of the home screen starts a battle.
     w.platform.input.x = 0;
     w.platform.input.y = 100;
     w.platform.input.down = w.platform.input.up = true;
     w.turn();
-    for (int i = 0; i < 200; ++i) w.turn();
+    for (int i = 0; i < 10; ++i) w.turn();
+}
+
+TEST(SteadyState, BattleStepsAllocateNothing) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    start_battle(w);
+    for (int i = 0; i < 190; ++i) w.turn();
     EXPECT_EQ(allocations_during(w, 200), 0) << "in a battle, section " << w.m->section;
+}
+
+// Two armies meet at x = 0 and fight it out: archers and bombers shoot from behind, warriors,
+// tigers and giants strike at the front, the fallen drop coins and the player's units pick
+// them up. Fresh units fill the freed slots between steps (outside the count), so the fight
+// never runs dry. Every step of the counted stretch must allocate nothing, and the stretch
+// must really have had shots, coins and deaths in it.
+TEST(SteadyState, CombatStepsAllocateNothing) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    start_battle(w);
+    Main& m = *w.m;
+    ASSERT_EQ(m.section, "play");
+    // The recorders keep what a step played and logged; room for it is their own business.
+    w.platform.audio.effects.reserve(512);
+    w.platform.audio.started.reserve(16);
+    w.platform.log.lines.reserve(64);
+
+    int wave = 0;
+    auto reinforce = [&] {
+        // warrior, archer, tiger or giant, bomber, warrior
+        const int player_kinds[5] = {0, 1, 2, 5, 0};
+        const int enemy_kinds[5] = {0, 1, 3, 5, 0};
+        for (int i = 1; i < kUnits; ++i) {
+            if (m.unit[static_cast<std::size_t>(i)].o == "on") continue;
+            const bool player = wave % 2 == 0;
+            const int tmpl = (player ? player_kinds : enemy_kinds)[(wave / 2) % 5];
+            const bool ranged = tmpl == 1 || tmpl == 5;
+            const double depth = (ranged ? 450 : 30) + (i % 8) * 20.0;
+            unit_add2(m, player ? -depth : depth, -255, tmpl);
+            class8_unit& u = m.unit[static_cast<std::size_t>(m.ireturning)];
+            u.team = player ? 0 : 1;
+            u.coin = 2;
+            ++wave;
+        }
+    };
+    auto count_on = [](const auto& pool) {
+        int n = 0;
+        for (const auto& r : pool) n += r.o == "on" ? 1 : 0;
+        return n;
+    };
+
+    // Long enough for every display slot and effect slot in use to have been made once.
+    for (int i = 0; i < 400; ++i) {
+        reinforce();
+        w.platform.audio.next_step();
+        w.platform.log.next_step();
+        w.turn();
+    }
+
+    long allocations = 0;
+    int steps_allocating = 0;
+    int most_fires = 0;
+    int most_coins = 0;
+    int shot_sounds = 0;
+    const double kills_before = m.score_kills;
+    int fallen = 0;
+    for (int i = 0; i < 300; ++i) {
+        reinforce();
+        w.platform.audio.next_step();
+        w.platform.log.next_step();
+        const int live_before = count_on(m.unit);
+        const long before = g_allocations.load();
+        w.turn();
+        const long made = g_allocations.load() - before;
+        allocations += made;
+        steps_allocating += made > 0 ? 1 : 0;
+        fallen += live_before - count_on(m.unit);
+        most_fires = std::max(most_fires, count_on(m.fire));
+        most_coins = std::max(most_coins, count_on(m.coin_play));
+        for (int clip : w.platform.audio.effects) shot_sounds += clip == m.sound.snd_Sound_2;
+    }
+    EXPECT_EQ(allocations, 0) << "in " << steps_allocating << " of 300 combat steps";
+    EXPECT_EQ(m.section, "play");
+    EXPECT_GT(m.score_kills, kills_before) << "no enemy fell";
+    EXPECT_GT(fallen, 0);
+    EXPECT_GT(most_fires, 10) << "too few projectiles in flight";
+    EXPECT_GT(shot_sounds, 0) << "no arrow was launched";
+    EXPECT_GT(most_coins, 5) << "too few coins on the field";
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// Tests and writes of the short texts that serve as flags and names ("on", "atk", "basic").
+// They run in the per-unit and per-quad loops of every step, so they avoid the library calls
+// of the general string operations: a test is a length check and a few byte compares, and a
+// write that does not change the text does nothing.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace rf {
+
+inline bool text_is(const std::string& s, std::string_view w) {
+    if (s.size() != w.size()) return false;
+    // A plain loop: unrolled for a literal, and cheaper than a call for a short text.
+    const char* a = s.data();
+    const char* b = w.data();
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// s = v. Texts that fit the string's own buffer are copied in place, character by character.
+inline void set_text(std::string& s, std::string_view v) {
+    if (text_is(s, v)) return;
+    const bool inside = v.data() >= s.data() && v.data() <= s.data() + s.size();
+    if (v.size() > 15 || inside) {
+        s.assign(v.data(), v.size());
+        return;
+    }
+    s.clear();
+    for (char c : v) s.push_back(c);
+}
+
+}  // namespace rf
