@@ -71,6 +71,11 @@ bool parse_sheet_manifest(const std::string& text, SheetInfo& sheet, std::string
         } else if (word == "size") {
             if (!(ls >> sheet.width >> sheet.height) || sheet.width <= 0 || sheet.height <= 0)
                 return bad("bad size");
+        } else if (word == "density") {
+            if (!sheet.frames.empty()) return bad("density after the frames");
+            if (!(ls >> sheet.density) || !std::isfinite(sheet.density) || sheet.density <= 0 ||
+                sheet.density > 16)
+                return bad("bad density");
         } else if (word == "frame") {
             SpriteFrame f;
             if (!(ls >> f.index >> f.x >> f.y >> f.w >> f.h >> f.pivot_x >> f.pivot_y))
@@ -80,7 +85,14 @@ bool parse_sheet_manifest(const std::string& text, SheetInfo& sheet, std::string
             if (f.w <= 0 || f.h <= 0 || f.x < 0 || f.y < 0 || !std::isfinite(f.pivot_x) ||
                 !std::isfinite(f.pivot_y))
                 return bad("bad frame rectangle or pivot");
-            if (sheet.width > 0 && (f.x + f.w > sheet.width || f.y + f.h > sheet.height))
+            // Its pixels: the natural size times the density, a whole number of them.
+            const double pw = f.w * sheet.density, ph = f.h * sheet.density;
+            if (pw > 1 << 24 || ph > 1 << 24) return bad("frame larger than any sheet");
+            if (std::fabs(pw - std::round(pw)) > 1e-6 || std::fabs(ph - std::round(ph)) > 1e-6)
+                return bad("frame size times the density is not a whole number of pixels");
+            f.pixel_w = static_cast<int>(std::lround(pw));
+            f.pixel_h = static_cast<int>(std::lround(ph));
+            if (sheet.width > 0 && (f.x + f.pixel_w > sheet.width || f.y + f.pixel_h > sheet.height))
                 return bad("frame outside the sheet");
             sheet.frames.push_back(f);
         } else {

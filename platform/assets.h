@@ -10,10 +10,19 @@
 
 namespace rf::platform {
 
+// A manifest ("P.sheet") is text, one entry a line, '#' starts a comment:
+//   rushfield-sheet 1
+//   image FILE.png
+//   size W H                       the image's size in pixels
+//   density D                      pixels per natural unit; 1 when absent
+//   frame I X Y W H PX PY          frames 0, 1, 2 ... in order: the top-left of its pixels in
+//                                  the image, its natural size and its pivot in natural units;
+//                                  its pixels are W x H times the density
 struct SheetInfo {
     std::string path;            // resource path, e.g. "player/unit warrior"
     std::filesystem::path png;   // the sheet's image file
-    int width = 0, height = 0;   // as the manifest states
+    int width = 0, height = 0;   // as the manifest states, pixels
+    double density = 1;          // pixels per natural unit
     std::vector<SpriteFrame> frames;
 };
 

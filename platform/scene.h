@@ -16,13 +16,17 @@ struct Color {
 };
 
 // One frame of a sprite sheet: where it sits in its sheet, its natural size and its pivot.
+// A sheet may hold more pixels than the natural size (its density): the frame is still shown
+// at its natural size, from its pixel rectangle.
 struct SpriteFrame {
     int sheet = -1;      // index of the sheet in the resource loader, -1 = no frame
     int index = 0;       // frame number within that sheet
-    int x = 0, y = 0;    // rectangle in the sheet image, pixels
-    int w = 0, h = 0;    // natural size, pixels (shown at this size at scale 100)
-    float pivot_x = 0;   // pivot from the rectangle's top-left, pixels, y down
+    int x = 0, y = 0;    // top-left of the frame's pixels in the sheet image
+    int w = 0, h = 0;    // natural size in world units (shown at this size at scale 100)
+    float pivot_x = 0;   // pivot from the frame's top-left, natural units, y down
     float pivot_y = 0;
+    int pixel_w = 0;     // the frame's pixels in the sheet image; 0 = w and h (one per unit)
+    int pixel_h = 0;
 };
 
 enum class TextAlign { UpperLeft, UpperCenter, UpperRight };

@@ -200,6 +200,7 @@ Image read_png(const fs::path& file) {
 struct Loaded {
     std::vector<platform::SpriteFrame> frames;
     Image image;
+    double density = 1;  // image pixels per natural unit
 };
 
 class Assets : public ::testing::Test {
@@ -214,6 +215,7 @@ protected:
                 continue;
             }
             l.image = read_png(res_->sheets().back().png);
+            l.density = res_->sheets().back().density;
             sheets_[e.path] = std::move(l);
         }
     }
@@ -223,19 +225,22 @@ protected:
     }
     static const Loaded& sheet(const std::string& path) { return sheets_.at(path); }
 
-    // Alpha of the frame's pixel at (dx, dy) pixels from its pivot, y down; 0 outside the frame.
+    // Alpha of the frame's image at (dx, dy) natural units from its pivot, y down; 0 outside
+    // the frame.
     static int alpha_from_pivot(const Loaded& l, int frame, double dx, double dy) {
         const platform::SpriteFrame& f = l.frames.at(static_cast<std::size_t>(frame));
-        const int x = static_cast<int>(std::floor(f.pivot_x + dx)), y = static_cast<int>(std::floor(f.pivot_y + dy));
-        if (x < 0 || y < 0 || x >= f.w || y >= f.h) return 0;
+        const int x = static_cast<int>(std::floor((f.pivot_x + dx) * l.density));
+        const int y = static_cast<int>(std::floor((f.pivot_y + dy) * l.density));
+        if (x < 0 || y < 0 || x >= f.pixel_w || y >= f.pixel_h) return 0;
         return l.image.alpha(f.x + x, f.y + y);
     }
-    // The bottom edge of the lowest row with a mostly opaque pixel, in pixels below the pivot.
+    // The bottom edge of the lowest row with a mostly opaque pixel, in natural units below the
+    // pivot.
     static double lowest_below_pivot(const Loaded& l, int frame) {
         const platform::SpriteFrame& f = l.frames.at(static_cast<std::size_t>(frame));
-        for (int y = f.h - 1; y >= 0; --y)
-            for (int x = 0; x < f.w; ++x)
-                if (l.image.alpha(f.x + x, f.y + y) >= 128) return y + 1 - f.pivot_y;
+        for (int y = f.pixel_h - 1; y >= 0; --y)
+            for (int x = 0; x < f.pixel_w; ++x)
+                if (l.image.alpha(f.x + x, f.y + y) >= 128) return (y + 1) / l.density - f.pivot_y;
         return -1e9;
     }
 
@@ -318,12 +323,12 @@ TEST_F(Assets, BackdropTilesAre1600WideWithSkyAboveTheGroundPivot) {
         }
 }
 
-// Mean colour difference between column xa of a and column xb of b.
+// Mean colour difference between pixel column xa of a and pixel column xb of b.
 double column_difference(const Loaded& a, int xa, const Loaded& b, int xb) {
     const platform::SpriteFrame& fa = a.frames[0];
     const platform::SpriteFrame& fb = b.frames[0];
     double sum = 0;
-    const int h = std::min(fa.h, fb.h);
+    const int h = std::min(fa.pixel_h, fb.pixel_h);
     for (int y = 0; y < h; ++y)
         for (int k = 0; k < 3; ++k)
             sum += std::abs(a.image.at(fa.x + xa, fa.y + y)[k] - b.image.at(fb.x + xb, fb.y + y)[k]);
@@ -336,13 +341,13 @@ TEST_F(Assets, BackdropTilesJoinWithoutASeam) {
     for (const char* set : {"A", "B", "C", "D"}) {
         const Loaded& t1 = sheet(std::string("bg/bg") + set + "1");
         const Loaded& t2 = sheet(std::string("bg/bg") + set + "2");
-        const int last = t1.frames[0].w - 1;
+        const int last = t1.frames[0].pixel_w - 1;
         const double inside = std::max({column_difference(t1, last - 1, t1, last), column_difference(t2, 0, t2, 1),
                                          column_difference(t1, 0, t1, 1), column_difference(t2, last - 1, t2, last)});
         EXPECT_LE(column_difference(t1, last, t2, 0), inside + 2.0) << set << ": tile 1 into tile 2";
         EXPECT_LE(column_difference(t2, last, t1, 0), inside + 2.0) << set << ": tile 2 into tile 1";
         // and the two tiles are different pictures
-        EXPECT_GT(column_difference(t1, 800, t2, 800), 1.0) << set;
+        EXPECT_GT(column_difference(t1, t1.frames[0].pixel_w / 2, t2, t2.frames[0].pixel_w / 2), 1.0) << set;
     }
 }
 
@@ -439,8 +444,8 @@ TEST_F(Assets, SkillRingFillsFromEmptyToFull) {
     auto opaque = [&](int f) {
         const platform::SpriteFrame& fr = ring.frames.at(static_cast<std::size_t>(f));
         int n = 0;
-        for (int y = 0; y < fr.h; ++y)
-            for (int x = 0; x < fr.w; ++x) {
+        for (int y = 0; y < fr.pixel_h; ++y)
+            for (int x = 0; x < fr.pixel_w; ++x) {
                 const std::uint8_t* p = ring.image.at(fr.x + x, fr.y + y);
                 n += p[3] > 200 && p[0] + p[1] > 300;  // the bright arc over the dark track
             }
@@ -457,6 +462,68 @@ TEST_F(Assets, SkillRingFillsFromEmptyToFull) {
     for (const platform::SpriteFrame& f : sheet("skill1").frames) {
         EXPECT_NEAR(f.pivot_x, f.w / 2.0, 2);
         EXPECT_NEAR(f.pivot_y, f.h / 2.0, 2);
+    }
+}
+
+TEST_F(Assets, SpritesDrawnUpCloseHaveTwoPixelsPerUnit) {
+    // The game draws these at 150 % to 300 % and a large window scales the view up again:
+    // at one pixel per unit they would look soft.
+    for (const char* path :
+         {"player/unit warrior", "player/unit archer", "player/unit cavarly", "player/unit giant",
+          "player/unit bomber", "player/unit dragon", "poring", "coin", "medal1", "skill1", "skill bar",
+          "item1", "item2", "skill2", "UI-config", "cursor", "bar", "drawpoint"}) {
+        const Loaded& l = sheet(path);
+        EXPECT_GE(l.density, 2) << path;
+        for (const platform::SpriteFrame& f : l.frames) {
+            EXPECT_EQ(f.pixel_w, f.w * l.density) << path << " frame " << f.index;
+            EXPECT_EQ(f.pixel_h, f.h * l.density) << path << " frame " << f.index;
+        }
+    }
+    // The big ones would take four times the memory: one pixel per unit.
+    for (const char* path : {"bg/bgA1", "menu/home", "menu/window simple", "logo"}) {
+        EXPECT_EQ(sheet(path).density, 1) << path;
+    }
+}
+
+TEST(SheetManifest, DensityGivesTheFramesTheirPixels) {
+    const std::string head = "rushfield-sheet 1\nimage s.png\nsize 64 32\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ok;
+        double density;
+        int pixel_w, pixel_h;  // of frame 0
+    };
+    const Case cases[] = {
+        {"no density: one pixel per unit", head + "frame 0 2 2 20 10 10 5\n", true, 1, 20, 10},
+        {"density 2", head + "density 2\nframe 0 2 2 20 10 10 5\n", true, 2, 40, 20},
+        {"a half-pixel frame at 1.5", head + "density 1.5\nframe 0 0 0 21 10 10 5\n", false, 0, 0, 0},
+        {"whole pixels at 1.5", head + "density 1.5\nframe 0 0 0 20 10 10 5\n", true, 1.5, 30, 15},
+        {"fits in units but not in pixels", head + "density 2\nframe 0 0 0 40 10 20 5\n", false, 0, 0, 0},
+        {"density 0", head + "density 0\nframe 0 0 0 4 4 2 2\n", false, 0, 0, 0},
+        {"negative density", head + "density -2\nframe 0 0 0 4 4 2 2\n", false, 0, 0, 0},
+        {"density without a number", head + "density\nframe 0 0 0 4 4 2 2\n", false, 0, 0, 0},
+        {"density after the frames", head + "frame 0 0 0 4 4 2 2\ndensity 2\n", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::SheetInfo sheet;
+        std::string why;
+        const bool ok = platform::parse_sheet_manifest(c.text, sheet, why);
+        EXPECT_EQ(ok, c.ok) << why;
+        if (!ok || !c.ok) {
+            EXPECT_FALSE(why.empty());
+            continue;
+        }
+        ASSERT_EQ(sheet.frames.size(), 1u);
+        const platform::SpriteFrame& f = sheet.frames[0];
+        EXPECT_DOUBLE_EQ(sheet.density, c.density);
+        EXPECT_EQ(f.pixel_w, c.pixel_w);
+        EXPECT_EQ(f.pixel_h, c.pixel_h);
+        // What the game sees stays in natural units.
+        EXPECT_EQ(f.w, c.pixel_w / c.density);
+        EXPECT_FLOAT_EQ(f.pivot_x, 10);
+        EXPECT_FLOAT_EQ(f.pivot_y, 5);
     }
 }
 

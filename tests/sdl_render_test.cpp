@@ -253,6 +253,80 @@ TEST_F(SdlRender, FlashFollowsTheSilhouetteNotTheRectangle) {
     EXPECT_TRUE(near(*renderer_, 644, 360, kBlack));  // transparent pixels do not flash
 }
 
+TEST_F(SdlRender, DenseSheetsShowAtTheirNaturalSizeAlsoWhereTheViewCutsThem) {
+    // A sheet of two pixels per unit: its frame is 32 x 8 units (64 x 16 pixels) in four
+    // bands of 8 units, red, green, blue and clear, with the pivot at its centre.
+    std::filesystem::create_directories(root_ / "dense");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0);
+    const Uint8 bands[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int i = 0; i < 3; ++i) {
+        SDL_Rect r{16 * i, 0, 16, 16};
+        SDL_FillRect(s, &r, SDL_MapRGBA(s->format, bands[i][0], bands[i][1], bands[i][2], 255));
+    }
+    ASSERT_EQ(IMG_SavePNG(s, (root_ / "dense" / "dense.png").string().c_str()), 0);
+    SDL_FreeSurface(s);
+    std::ofstream(root_ / "dense" / "dense.sheet")
+        << "rushfield-sheet 1\nimage dense.png\nsize 64 16\ndensity 2\nframe 0 0 0 32 8 16 4\n";
+    std::vector<SpriteFrame> dense;
+    ASSERT_TRUE(resources_->load_sprites("dense/dense", dense)) << resources_->last_error();
+    ASSERT_EQ(dense[0].pixel_w, 64);
+
+    const Rgb kClear = kBlack, kYellow{255, 255, 0};
+    struct Case {
+        const char* name;
+        float centre;  // view x of the pivot
+        float scale;
+        bool flip;
+        bool flash;    // a full yellow flash
+        // Where each band lands: the view x of the first band's left edge and a band's width.
+        int first_left, band;
+    };
+    const Case cases[] = {
+        {"inside the view", 640, 100, false, false, 624, 8},
+        {"at 200 %", 640, 200, false, false, 608, 16},
+        {"cut by the left edge", 4, 100, false, false, -12, 8},
+        {"cut by the left edge at 250 %", 10, 250, false, false, -30, 20},
+        {"mirrored, cut by the left edge", 4, 100, true, false, -12, 8},
+        {"cut by the right edge", 1276, 100, false, false, 1260, 8},
+        {"mirrored, cut by the right edge at 200 %", 1270, 200, true, false, 1238, 16},
+        {"flashing, cut by the left edge", 4, 100, false, true, -12, 8},
+        {"flashing and mirrored, cut by the right edge", 1276, 100, true, true, 1260, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_ = std::make_unique<Scene>();
+        SpriteObject& sprite = add(0, world_x_of(c.centre), 0);
+        sprite.frame = dense[0];
+        sprite.scale_x = sprite.scale_y = c.scale;
+        sprite.flip = c.flip;
+        if (c.flash) {
+            sprite.flash_color = {1, 1, 0, 1};
+            sprite.flash_amount = 1;
+        }
+        render();
+        Rgb want[4] = {kRed, kGreen, kBlue, kClear};
+        if (c.flash) want[0] = want[1] = want[2] = kYellow;
+        for (int band = 0; band < 4; ++band) {
+            // Mirrored, the last band comes first.
+            const int slot = c.flip ? 3 - band : band;
+            const int left = c.first_left + slot * c.band;
+            for (int x : {left + 2, left + c.band - 3}) {
+                if (x < 0 || x >= kViewWidth) continue;
+                EXPECT_TRUE(near(*renderer_, x, 360, want[band], 3)) << "band " << band << " at x " << x;
+            }
+        }
+        // Its height is 8 units times the scale around the pivot.
+        const int half = static_cast<int>(4 * c.scale / 100);
+        const int x = c.first_left + (c.flip ? 2 : 1) * c.band + c.band / 2;  // the green band
+        if (x < 0 || x >= kViewWidth) continue;
+        EXPECT_TRUE(near(*renderer_, x, 360 - half + 1, c.flash ? kYellow : kGreen, 3));
+        EXPECT_TRUE(near(*renderer_, x, 360 + half - 2, c.flash ? kYellow : kGreen, 3));
+        EXPECT_TRUE(near(*renderer_, x, 360 - half - 1, kBlack));
+        EXPECT_TRUE(near(*renderer_, x, 360 + half, kBlack));
+    }
+}
+
 TEST_F(SdlRender, LargeSheetsAndFlashesAreUploadedOnFirstUseOnly) {
     // A sheet of a backdrop's size: too large to upload before it is needed.
     std::filesystem::create_directories(root_ / "big");
@@ -286,6 +360,55 @@ TEST_F(SdlRender, LargeSheetsAndFlashesAreUploadedOnFirstUseOnly) {
     EXPECT_EQ(renderer_->textures_created(), at_start + 2);
     for (int i = 0; i < 3; ++i) render();
     EXPECT_EQ(renderer_->textures_created(), at_start + 2);
+}
+
+TEST_F(SdlRender, IdleLargeSheetsAreReleasedAndUploadedAgainOnUse) {
+    std::filesystem::create_directories(root_ / "big");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1600, 400, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (root_ / "big" / "big.png").string().c_str()), 0);
+    SDL_FreeSurface(s);
+    std::ofstream(root_ / "big" / "big.sheet")
+        << "rushfield-sheet 1\nimage big.png\nsize 1600 400\nframe 0 0 0 1600 400 800 200\n";
+    std::vector<SpriteFrame> big;
+    ASSERT_TRUE(resources_->load_sprites("big/big", big)) << resources_->last_error();
+
+    SpriteObject& unit = add(1, -300, 0, 1);
+    unit.flash_color = {0, 1, 0, 1};
+    unit.flash_amount = 1;
+    SpriteObject& backdrop = add(0, 0, 0, 0);
+    backdrop.frame = big[0];
+    render();
+    const long made = renderer_->textures_created();
+    struct Step {
+        const char* name;
+        int hidden_frames;  // frames without the backdrop before it shows again
+        bool off_view;      // hidden by moving it out of the view, still active
+        long uploads;       // textures made by showing it again
+    };
+    const Step steps[] = {
+        {"hidden for a moment: kept", 10, false, 0},
+        {"hidden for half a second: kept", 29, false, 0},
+        {"hidden for longer: released, uploaded again", 40, false, 1},
+        {"and kept again while in use", 0, false, 0},
+        {"outside the view but shown: kept", 40, true, 0},
+    };
+    long before = made;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        if (st.off_view)
+            backdrop.x = 5000;
+        else
+            backdrop.active = false;
+        for (int i = 0; i < st.hidden_frames; ++i) render();
+        backdrop.active = true;
+        backdrop.x = 0;
+        render();
+        EXPECT_TRUE(near(*renderer_, 100, 360, kBlue));
+        EXPECT_TRUE(near(*renderer_, 340, 360, kGreen)) << "the small sheet and its flash";
+        EXPECT_EQ(renderer_->textures_created(), before + st.uploads);
+        before = renderer_->textures_created();
+    }
 }
 
 TEST_F(SdlRender, SortingOrderDecidesWhatCovers) {

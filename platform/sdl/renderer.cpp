@@ -50,7 +50,8 @@ SDL_Surface* make_silhouette(SDL_Surface* argb) {
 // same mapping from source to view: the software renderer scales a copy that crosses the edge
 // of its target through a scratch surface of the copy's whole size, and a backdrop at 200 %
 // would cost tens of megabytes a frame. [lo, hi) is the copy's extent in view pixels, n its
-// source pixels starting at first; mirrored, the view's first pixels show the last source ones.
+// source pixels starting at first (a sheet of density 2 has two per natural unit); mirrored,
+// the view's first pixels show the last source ones.
 void clip_to_view(float& lo, float& hi, int n, bool mirrored, int view, int& first, int& count) {
     if (lo >= 0 && hi <= static_cast<float>(view)) return;
     float k = (hi - lo) / static_cast<float>(n);  // view pixels per source pixel
@@ -85,13 +86,12 @@ bool SceneRenderer::init(SDL_Renderer* renderer, const FileResources& resources,
     if (!text_.init(renderer, find_label_font(resources), error)) return false;
     items_.reserve(1024);
     // Small sheets (units, buttons, bars) are uploaded now, so that a battle never waits for
-    // them; the few large ones (backdrop tiles, full-view menus, the logo) on their first use,
-    // so that only the backdrop set in play takes memory.
+    // them; the few large ones (backdrop tiles, full-view menus, the logo) on their first use
+    // and released again when idle, so that only the screen in play takes their memory.
     for (const SheetInfo& info : resources.sheets()) {
         Sheet sheet;
-        if (static_cast<long>(info.width) * info.height <= kEagerSheetPixels &&
-            !load_image(info, sheet, error))
-            return false;
+        sheet.large = static_cast<long>(info.width) * info.height > kEagerSheetPixels;
+        if (!sheet.large && !load_image(info, sheet, error)) return false;
         sheets_.push_back(sheet);
     }
     return true;
@@ -178,11 +178,28 @@ SDL_Texture* SceneRenderer::silhouette(std::size_t i) {
 
 // Sheets the resources loaded after start-up are uploaded on their first use, like large ones.
 void SceneRenderer::upload_new_sheets() {
-    while (sheets_.size() < resources_->sheets().size()) sheets_.push_back(Sheet{});
+    while (sheets_.size() < resources_->sheets().size()) {
+        const SheetInfo& info = resources_->sheets()[sheets_.size()];
+        Sheet sheet;
+        sheet.large = static_cast<long>(info.width) * info.height > kEagerSheetPixels;
+        sheets_.push_back(sheet);
+    }
+}
+
+void SceneRenderer::release_idle_sheets() {
+    for (Sheet& s : sheets_) {
+        if (!s.large || frame_ - s.last_drawn <= kReleaseIdleFrames) continue;
+        if (s.image != nullptr) SDL_DestroyTexture(s.image);
+        if (s.silhouette != nullptr) SDL_DestroyTexture(s.silhouette);
+        s.image = s.silhouette = nullptr;
+        s.image_tried = s.silhouette_tried = false;
+    }
 }
 
 void SceneRenderer::draw(const Scene& scene) {
+    ++frame_;
     upload_new_sheets();
+    release_idle_sheets();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 
@@ -229,6 +246,9 @@ void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
     const SpriteFrame& f = s.frame;
     if (f.sheet < 0 || f.sheet >= static_cast<int>(sheets_.size()) || f.w <= 0 || f.h <= 0) return;
     const std::size_t sheet = static_cast<std::size_t>(f.sheet);
+    // In use while a shown sprite has one of its frames, also when it lies outside the view
+    // (the backdrop tile that scrolls in next).
+    sheets_[sheet].last_drawn = frame_;
     float kx = s.scale_x / 100.0f, ky = s.scale_y / 100.0f;
     if (!std::isfinite(kx) || !std::isfinite(ky) || !std::isfinite(s.x) || !std::isfinite(s.y))
         return;
@@ -247,8 +267,10 @@ void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
     float left = px - pivot_x * kx, top = py - pivot_y * ky;
     float right = left + static_cast<float>(f.w) * kx, bottom = top + static_cast<float>(f.h) * ky;
 
+    // The source is the frame's pixels, which a sheet of higher density has more of than
+    // natural units; the destination is the natural size times the scale.
     SDL_FRect dst;
-    SDL_Rect src{f.x, f.y, f.w, f.h};
+    SDL_Rect src{f.x, f.y, f.pixel_w > 0 ? f.pixel_w : f.w, f.pixel_h > 0 ? f.pixel_h : f.h};
     if (angle == 0) {
         // Whole pixels, edge by edge, so that neighbouring tiles meet without gaps and every
         // renderer lands on the same pixels.
@@ -256,8 +278,8 @@ void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
               b = std::round(bottom);
         if (r <= l || b <= t) return;
         if (r <= 0 || b <= 0 || l >= kViewWidth || t >= kViewHeight) return;
-        clip_to_view(l, r, f.w, flip_h, kViewWidth, src.x, src.w);
-        clip_to_view(t, b, f.h, flip_v, kViewHeight, src.y, src.h);
+        clip_to_view(l, r, src.w, flip_h, kViewWidth, src.x, src.w);
+        clip_to_view(t, b, src.h, flip_v, kViewHeight, src.y, src.h);
         dst = {l, t, r - l, b - t};
     } else {
         if (right - left <= 0 || bottom - top <= 0) return;

@@ -57,9 +57,15 @@ private:
         SDL_Texture* silhouette = nullptr;  // the image in white with its own alpha, for the flash
         bool image_tried = false;           // a failed upload is not tried again every frame
         bool silhouette_tried = false;
+        bool large = false;                 // uploaded on first use, released when idle
+        long last_drawn = 0;                // the last frame with a shown sprite of it
     };
     // Sheets up to this size are uploaded by init; larger ones on their first use.
     static constexpr long kEagerSheetPixels = 512L * 1024;
+    // A large sheet that no shown sprite has used for this many frames (half a second at 60
+    // frames a second) is released: the logo after the opening, the home screen's frames in a
+    // battle, the backdrop set of the last battle. Its next use uploads it again.
+    static constexpr long kReleaseIdleFrames = 30;
     struct Item {
         int order;  // sorting order
         int kind;   // sprite, label, effect
@@ -72,6 +78,7 @@ private:
     SDL_Texture* image(std::size_t sheet);       // uploaded on first use
     SDL_Texture* silhouette(std::size_t sheet);  // made on the sheet's first flash
     void upload_new_sheets();
+    void release_idle_sheets();
     // angle: degrees counter-clockwise about the pivot (the scene's sprites have none yet).
     void draw_sprite(const SpriteObject& s, float angle = 0);
     void draw_label(const TextLabel& l);
@@ -83,6 +90,7 @@ private:
     TextCache text_;
     EffectDrawer* effect_drawer_ = nullptr;
     long textures_created_ = 0;
+    long frame_ = 0;  // frames drawn so far
 };
 
 // The font for labels: the asset folder's copy, else the system's DejaVu Sans.

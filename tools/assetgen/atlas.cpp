@@ -43,6 +43,18 @@ std::string pivot_text(double v) {
     if (s.back() == '.') s.pop_back();
     return s == "-0" ? "0" : s;
 }
+
+// A clear canvas of w x h pixels with the painter's origin at (px, py) units, density pixels
+// per unit.
+cairo_surface_t* paint_canvas(int w, int h, int density, double px, double py, const Painter& paint) {
+    cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(canvas);
+    cairo_scale(cr, density, density);
+    cairo_translate(cr, px, py);
+    paint(cr);
+    cairo_destroy(cr);
+    return canvas;
+}
 }  // namespace
 
 Sheet::~Sheet() {
@@ -51,26 +63,30 @@ Sheet::~Sheet() {
 }
 
 void Sheet::add(int w, int h, double px, double py, const Painter& paint, bool trim) {
-    cairo_surface_t* canvas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(canvas);
-    cairo_translate(cr, px, py);
-    paint(cr);
-    cairo_destroy(cr);
-    Frame f;
-    f.px = px, f.py = py;
+    // The frame's box in units comes from a drawing at one pixel per unit: at density 1 that
+    // is the picture itself, at higher densities it only decides the cut.
+    cairo_surface_t* canvas = nullptr;
     int x0 = 0, y0 = 0, x1 = w - 1, y1 = h - 1;
-    if (trim && !visible_box(canvas, x0, y0, x1, y1)) x0 = y0 = 0, x1 = y1 = 0;
-    if (x0 == 0 && y0 == 0 && x1 == w - 1 && y1 == h - 1) {
+    if (density_ == 1 || trim) {
+        canvas = paint_canvas(w, h, 1, px, py, paint);
+        if (trim && !visible_box(canvas, x0, y0, x1, y1)) x0 = y0 = 0, x1 = y1 = 0;
+    }
+    Frame f;
+    f.w = x1 - x0 + 1, f.h = y1 - y0 + 1;
+    f.px = px - x0, f.py = py - y0;
+    if (density_ != 1) {
+        if (canvas) cairo_surface_destroy(canvas);
+        f.image = paint_canvas(f.w * density_, f.h * density_, density_, f.px, f.py, paint);
+    } else if (f.w == w && f.h == h) {
         f.image = canvas;
     } else {
-        f.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, x1 - x0 + 1, y1 - y0 + 1);
+        f.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, f.w, f.h);
         cairo_t* c = cairo_create(f.image);
         cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(c, canvas, -x0, -y0);
         cairo_paint(c);
         cairo_destroy(c);
         cairo_surface_destroy(canvas);
-        f.px -= x0, f.py -= y0;
     }
     frames_.push_back(f);
 }
@@ -175,12 +191,12 @@ bool Sheet::write(const std::filesystem::path& root, SheetStats& stats, std::str
     out << "rushfield-sheet 1\n";
     out << "image " << image << "\n";
     out << "size " << sheet_w << " " << sheet_h << "\n";
+    if (density_ != 1) out << "density " << density_ << "\n";
     for (int i = 0; i < count(); ++i) {
         const Frame& r = frames_[static_cast<std::size_t>(i)];
         const Frame& f = r.image ? r : frames_[static_cast<std::size_t>(r.source)];
-        out << "frame " << i << " " << f.x << " " << f.y << " " << cairo_image_surface_get_width(f.image) << " "
-            << cairo_image_surface_get_height(f.image) << " " << pivot_text(f.px) << " " << pivot_text(f.py)
-            << "\n";
+        out << "frame " << i << " " << f.x << " " << f.y << " " << f.w << " " << f.h << " " << pivot_text(f.px) << " "
+            << pivot_text(f.py) << "\n";
     }
     out.close();
     if (!out) {
@@ -188,7 +204,7 @@ bool Sheet::write(const std::filesystem::path& root, SheetStats& stats, std::str
         return false;
     }
     stats.path = path_;
-    stats.width = sheet_w, stats.height = sheet_h, stats.frames = count();
+    stats.width = sheet_w, stats.height = sheet_h, stats.frames = count(), stats.density = density_;
     return true;
 }
 

@@ -24,31 +24,38 @@ using rf::assetgen::Sheet;
 struct Job {
     const char* path;
     std::function<void(Sheet&)> draw;
+    int density = 1;  // pixels per unit
 };
 
+// The units, small sprites and interface pieces, which the game draws at up to 300 % and a
+// large window scales up again, are stored at two pixels per unit so that they stay sharp.
+// The backdrop tiles, the trees, the logo and the full-view menu frames keep one pixel per
+// unit: at two they would take four times the memory, and they are mostly soft shapes.
+constexpr int kSharp = 2;
+
 const Job kJobs[] = {
-    {"player/unit warrior", rf::assetgen::draw_warrior},
-    {"player/unit archer", rf::assetgen::draw_archer},
-    {"player/unit cavarly", rf::assetgen::draw_cavalry},
-    {"player/unit giant", rf::assetgen::draw_giant},
-    {"player/unit bomber", rf::assetgen::draw_bomber},
-    {"player/unit dragon", rf::assetgen::draw_dragon},
+    {"player/unit warrior", rf::assetgen::draw_warrior, kSharp},
+    {"player/unit archer", rf::assetgen::draw_archer, kSharp},
+    {"player/unit cavarly", rf::assetgen::draw_cavalry, kSharp},
+    {"player/unit giant", rf::assetgen::draw_giant, kSharp},
+    {"player/unit bomber", rf::assetgen::draw_bomber, kSharp},
+    {"player/unit dragon", rf::assetgen::draw_dragon, kSharp},
     {"item3", rf::assetgen::draw_ground},
     {"logo", rf::assetgen::draw_logo},
-    {"item2", rf::assetgen::draw_item2},
-    {"item1", rf::assetgen::draw_item1},
-    {"drawpoint", rf::assetgen::draw_drawpoint},
-    {"skill bar", rf::assetgen::draw_skill_bar},
-    {"bar", rf::assetgen::draw_bar},
-    {"UI-config", rf::assetgen::draw_ui_config},
-    {"energy", rf::assetgen::draw_energy},
+    {"item2", rf::assetgen::draw_item2, kSharp},
+    {"item1", rf::assetgen::draw_item1, kSharp},
+    {"drawpoint", rf::assetgen::draw_drawpoint, kSharp},
+    {"skill bar", rf::assetgen::draw_skill_bar, kSharp},
+    {"bar", rf::assetgen::draw_bar, kSharp},
+    {"UI-config", rf::assetgen::draw_ui_config, kSharp},
+    {"energy", rf::assetgen::draw_energy, kSharp},
     {"bg-tree-2", rf::assetgen::draw_trees},
-    {"coin", rf::assetgen::draw_coin},
-    {"poring", rf::assetgen::draw_poring},
-    {"cursor", rf::assetgen::draw_cursor},
-    {"skill1", rf::assetgen::draw_skill1},
-    {"skill2", rf::assetgen::draw_skill2},
-    {"medal1", rf::assetgen::draw_medal},
+    {"coin", rf::assetgen::draw_coin, kSharp},
+    {"poring", rf::assetgen::draw_poring, kSharp},
+    {"cursor", rf::assetgen::draw_cursor, kSharp},
+    {"skill1", rf::assetgen::draw_skill1, kSharp},
+    {"skill2", rf::assetgen::draw_skill2, kSharp},
+    {"medal1", rf::assetgen::draw_medal, kSharp},
     {"bg/bgA1", [](Sheet& s) { rf::assetgen::draw_backdrop(s, 0, 1); }},
     {"bg/bgA2", [](Sheet& s) { rf::assetgen::draw_backdrop(s, 0, 2); }},
     {"bg/bgB1", [](Sheet& s) { rf::assetgen::draw_backdrop(s, 1, 1); }},
@@ -101,7 +108,7 @@ int main(int argc, char** argv) {
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < kCount; i = next++) {
-            Sheet sheet(kJobs[i].path);
+            Sheet sheet(kJobs[i].path, kJobs[i].density);
             kJobs[i].draw(sheet);
             if (!sheet.write(root, stats[i], errors[i]) && errors[i].empty()) errors[i] = "cannot write a sheet";
         }
@@ -122,8 +129,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         pixels += static_cast<long>(stats[i].width) * stats[i].height;
-        std::printf("%-22s %3d frames  %4d x %-4d\n", stats[i].path.c_str(), stats[i].frames, stats[i].width,
-                    stats[i].height);
+        std::printf("%-22s %3d frames  %4d x %-4d  density %d\n", stats[i].path.c_str(), stats[i].frames,
+                    stats[i].width, stats[i].height, stats[i].density);
     }
     if (!sounds_ok) {
         std::fprintf(stderr, "assetgen: %s\n", sound_error.c_str());
