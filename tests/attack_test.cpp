@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/army/army.h"
 #include "game/battle/battle.h"
+#include "game/core/helpers.h"
 #include "tests/battle_world.h"
 
 namespace rf::test {
@@ -129,6 +131,52 @@ TEST(UnitAttack, KeepsItsVictimInReachAndDropsItBeyond) {
     EXPECT_EQ(w.unit(warrior).victim, nearer) << "beyond reach it is dropped";
 }
 
+TEST(UnitAttack, RangedKeepsItsVictimOnlyWhileNoValidTargetIsNearer) {
+    {
+        // A nearer enemy becomes the reach: the old victim beyond it is dropped.
+        AttackWorld w;
+        int archer = w.spawn(kArcher, 0, -255);
+        int old_victim = w.spawn(kTiger, 800, -255, 1);
+        int nearer = w.spawn(kTiger, 500, -255, 1);
+        w.unit(archer).victim = old_victim;
+        unit_attack(*w.m);
+        EXPECT_EQ(w.unit(archer).victim, nearer);
+        EXPECT_EQ(w.unit(nearer).hp_projection, 140 - 15);
+        EXPECT_EQ(w.unit(old_victim).hp_projection, 140);
+    }
+    {
+        // The old victim is already spoken for, so the nearest valid target lies behind it: the
+        // old victim wins, and the reserved damage stays with the other target.
+        AttackWorld w;
+        int archer = w.spawn(kArcher, 0, -255);
+        int old_victim = w.spawn(kTiger, 500, -255, 1);
+        int farther = w.spawn(kTiger, 800, -255, 1);
+        w.unit(old_victim).hp_projection = 0;
+        w.unit(archer).victim = old_victim;
+        unit_attack(*w.m);
+        EXPECT_EQ(w.unit(archer).victim, old_victim);
+        EXPECT_EQ(w.unit(archer).obj_x, 500);
+        EXPECT_EQ(w.unit(farther).hp_projection, 140 - 15);
+        EXPECT_EQ(w.unit(old_victim).hp_projection, 0);
+        EXPECT_EQ(w.unit(archer).action, "atk") << "within 1100";
+    }
+    {
+        // No valid target at all: the reach stays the detection radius (65 x 20 = 1300).
+        AttackWorld w;
+        int archer = w.spawn(kArcher, 0, -255);
+        int old_victim = w.spawn(kTiger, 1250, -255, 1);
+        w.unit(old_victim).hp_projection = -5;
+        w.unit(archer).victim = old_victim;
+        unit_attack(*w.m);
+        EXPECT_EQ(w.unit(archer).victim, old_victim);
+        EXPECT_EQ(w.unit(archer).mov, "on") << "beyond shooting distance it walks closer";
+        w.unit(old_victim).xx = 1301;
+        w.m->fps = 15;
+        unit_attack(*w.m);
+        EXPECT_EQ(w.unit(archer).victim, -1);
+    }
+}
+
 TEST(UnitAttack, RunsOnlyOnEveryFifthStepAndNotWhileSentWalking) {
     struct Case {
         double fps;
@@ -148,6 +196,127 @@ TEST(UnitAttack, RunsOnlyOnEveryFifthStepAndNotWhileSentWalking) {
         EXPECT_EQ(w.unit(a).victim, c.chooses ? enemy : -1)
             << "fps " << c.fps << " mov '" << c.mov << "' patrol " << c.patrol;
     }
+}
+
+// Target choice written as the plain passes over every pair, to hold the routine's lists and
+// shortcuts to it.
+void attack_by_every_pair(Main& m) {
+    if (m.section != "play" || max2(m.fps, 5) != 0) return;
+    for (int i = 1; i < kUnits; ++i) {
+        class8_unit& a = m.unit[static_cast<std::size_t>(i)];
+        if (a.o != "on" || !(a.mov == "" || a.victim != -1 || a.patrol < 0)) continue;
+        double reach = a.range_battle * 20;
+        int e = -1;
+        if (a.range == 1) {
+            double best = reach;
+            for (int j = 1; j < kUnits; ++j) {
+                const class8_unit& v = m.unit[static_cast<std::size_t>(j)];
+                if (v.o != "on" || v.attackable != "on" || v.team == a.team) continue;
+                double d = distancia(a.xx, a.yy, v.xx, v.yy);
+                if (d < best && v.fly == "") {
+                    best = d;
+                    e = j;
+                }
+                if (a.name == "giant" && a.yy <= -205 && d < 500 && v.name == "archer") {
+                    a.skill_execute = "jump";
+                    a.skill_ivar1 = j;
+                    e = j;
+                    break;
+                }
+            }
+        }
+        if (a.range > 1) {
+            for (int j = 1; j < kUnits; ++j) {
+                const class8_unit& v = m.unit[static_cast<std::size_t>(j)];
+                if (v.o != "on" || v.attackable != "on" || v.team == a.team) continue;
+                double d = distancia(a.xx, a.yy, v.xx, v.yy);
+                if (d < reach && v.hp_projection > 0) {
+                    reach = d;
+                    e = j;
+                }
+            }
+            if (e != -1) {
+                class8_unit& v = m.unit[static_cast<std::size_t>(e)];
+                v.hp_projection -= v.name == "warrior" ? 2 * a.attack : a.attack;
+            }
+        }
+        if (a.victim != -1 && m.unit[static_cast<std::size_t>(a.victim)].o == "on") {
+            const class8_unit& v = m.unit[static_cast<std::size_t>(a.victim)];
+            if (distancia(a.xx, a.yy, v.xx, v.yy) <= reach)
+                e = a.victim;
+            else
+                a.victim = -1;
+        }
+        if (e != -1) {
+            const class8_unit& v = m.unit[static_cast<std::size_t>(e)];
+            a.mov = "on";
+            a.obj_x = v.xx;
+            a.obj_y = v.yy;
+            a.victim = e;
+            if (busca_collision(m, i, e) == "on") {
+                a.mov = "";
+                a.action = "atk";
+            }
+        }
+    }
+}
+
+TEST(UnitAttack, SameChoicesAsAPassOverEveryPair) {
+    platform::SeededRandom layout(11);
+    auto draw = [&layout](float lo, float hi) { return static_cast<double>(layout.range(lo, hi)); };
+    const int templates[] = {kWarrior, kArcher, kTiger, kGiant, kBomber, kDragon};
+    int leaps = 0, strikes = 0, chases = 0;
+    for (int round = 0; round < 60; ++round) {
+        AttackWorld a, b;
+        const double spread = 200 + round * 60;
+        const int units = 10 + round;
+        for (int k = 0; k < units; ++k) {
+            const int tmpl = templates[static_cast<int>(draw(0, 5.99f))];
+            const double x = draw(0, 1) * spread;
+            const double y = draw(0, 1) < 0.7 ? -255.1 : draw(-255, 100);
+            // Now and then a third side, so that the routine cannot lean on two teams.
+            const double team = round % 7 == 6 && k % 9 == 0 ? 2 : (draw(0, 1) < 0.5 ? 0 : 1);
+            const double projection = draw(0, 1) < 0.2 ? 0 : draw(1, 300);
+            const bool walking = draw(0, 1) < 0.3;
+            const double patrol = draw(-5, 25);
+            const double victim = draw(0, 1) < 0.3 ? std::floor(draw(1, units)) : -1;
+            for (AttackWorld* w : {&a, &b}) {
+                int s = w->spawn(tmpl, x, y, team);
+                class8_unit& u = w->unit(s);
+                u.hp_projection = projection;
+                u.mov = walking ? "on" : "";
+                u.patrol = patrol;
+                u.victim = static_cast<std::int32_t>(victim);
+                if (k % 13 == 5) u.attackable = "";
+                if (k % 17 == 3) u.o = "";
+                if (k % 23 == 7) u.range_battle *= 20;  // a wave's far-sighted enemy
+            }
+        }
+        for (AttackWorld* w : {&a, &b}) w->m->fps = 5 * round;
+        unit_attack(*a.m);
+        attack_by_every_pair(*b.m);
+        for (int s = 1; s < kUnits; ++s) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " slot " << s);
+            const class8_unit& x = a.unit(s);
+            const class8_unit& y = b.unit(s);
+            ASSERT_EQ(x.victim, y.victim);
+            ASSERT_EQ(x.mov, y.mov);
+            ASSERT_EQ(x.obj_x, y.obj_x);
+            ASSERT_EQ(x.obj_y, y.obj_y);
+            ASSERT_EQ(x.action, y.action);
+            ASSERT_EQ(x.skill_execute, y.skill_execute);
+            ASSERT_EQ(x.skill_ivar1, y.skill_ivar1);
+            ASSERT_EQ(x.hp_projection, y.hp_projection);
+            if (x.o != "on") continue;
+            leaps += x.skill_execute == "jump";
+            strikes += x.action == "atk";
+            chases += x.mov == "on" && x.victim != -1;
+        }
+    }
+    // The layouts reach every branch of the choice.
+    EXPECT_GT(leaps, 10);
+    EXPECT_GT(strikes, 100);
+    EXPECT_GT(chases, 100);
 }
 
 TEST(UnitDamage, MeleeBlowLandsAtItsPeriodWithItsSound) {
@@ -181,6 +350,36 @@ TEST(UnitDamage, MeleeBlowLandsAtItsPeriodWithItsSound) {
         EXPECT_EQ(w.sounds(), std::vector<std::string>{c.sound});
         EXPECT_EQ(fixed.calls - draws, c.attacker == kGiant ? 0 : 1);
     }
+}
+
+// The steps in which a warrior's blows land on an enemy standing in contact, with the unit
+// routines from movement to the animation state run in their order from step 1 on.
+std::vector<int> blow_steps(double period, int steps) {
+    BattleWorld w;
+    int a = w.spawn(kWarrior, 0, -255);
+    int v = w.spawn(kWarrior, 60, -255, 1);
+    w.unit(a).attacks = period;
+    w.unit(v).range = 0;  // the enemy chooses no target: it stands and takes it
+    w.unit(v).hp = 1e9;
+    std::vector<int> landed;
+    for (int step = 1; step <= steps; ++step) {
+        w.m->fps = step;
+        const double hp = w.unit(v).hp;
+        unit_run(*w.m);
+        unit_attack(*w.m);
+        unit_damage(*w.m);
+        unit_action(*w.m);
+        if (w.unit(v).hp != hp) landed.push_back(step);
+    }
+    return landed;
+}
+
+TEST(UnitDamage, BlowsLandOnChoiceStepsOrAtOnceWithAShortPeriod) {
+    // From 25 on the attack state is dropped every step and set again only on multiples of 5.
+    EXPECT_EQ(blow_steps(30, 100), (std::vector<int>{30, 60, 90}));
+    EXPECT_EQ(blow_steps(32, 100), (std::vector<int>{35, 70}));
+    // A period under 25 lands while the unit is still in the attack state.
+    EXPECT_EQ(blow_steps(12, 40), (std::vector<int>{12, 24, 36}));
 }
 
 TEST(UnitDamage, ArcherAndBomberLaunchTheirProjectiles) {

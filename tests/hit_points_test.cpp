@@ -28,11 +28,17 @@ TEST(BuscaBonoAtk, ClassBonusByAttackerAndVictim) {
     }
 }
 
-TEST(BuscaBonoAtk, NoBonusClassNeverMatchesAClasslessRecord) {
+TEST(BuscaBonoAtk, ClassesAreComparedAsTexts) {
     BattleWorld w;
     int bomber = w.spawn(kBomber, 0, -255);
-    // Slot 50 was never used: its class is still empty.
-    EXPECT_DOUBLE_EQ(busca_bono_atk(*w.m, bomber, 50), 35);
+    int warrior = w.spawn(kWarrior, 0, -255);
+    // Against live units an empty bonus class never matches: every unit has a class.
+    EXPECT_DOUBLE_EQ(busca_bono_atk(*w.m, bomber, warrior), 35);
+    // Slot 50 never held a unit: its class is still the empty text, which the bomber's empty
+    // bonus class equals.
+    EXPECT_DOUBLE_EQ(busca_bono_atk(*w.m, bomber, 50), 35 * 4);
+    EXPECT_DOUBLE_EQ(busca_bono_atk(*w.m, warrior, 50), 26);
+    // A slot outside the pool deals nothing rather than reading past its end.
     EXPECT_EQ(busca_bono_atk(*w.m, bomber, 100), 0);
 }
 

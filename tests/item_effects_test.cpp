@@ -78,6 +78,31 @@ TEST(ItemPlusRun, UnequippingGivesTheTemplateBack) {
     EXPECT_EQ(w.m->boton_skill[6].cost, 7);
 }
 
+TEST(ItemPlusRun, EachItemAloneAndAnyOtherSelectCountsAsEquipped) {
+    struct Case {
+        int item;
+        double select;
+        double cost, tiger_speed, warrior_bonus, archer_range;
+    };
+    const double tiger = busca_speed(77, 8);
+    const Case cases[] = {
+        {0, 0, 7, tiger, 2, 55},         {1, 0, 4, tiger, 2, 55},
+        {2, 1, 7, tiger * 1.3, 2, 55},   {3, 0, 7, tiger, 3, 55},
+        {4, 1, 7, tiger, 2, 55 * 1.3},   {4, -2, 7, tiger, 2, 55 * 1.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "item " << c.item << " select " << c.select);
+        ItemWorld w;
+        w.m->item_plus[static_cast<std::size_t>(c.item)].select = c.select;
+        item_plus_run(*w.m, "run");
+        EXPECT_EQ(w.m->boton_skill[6].cost, c.cost);
+        EXPECT_EQ(w.unit(w.tiger).speed, c.tiger_speed);
+        EXPECT_EQ(w.unit(w.warrior).bono_attack, c.warrior_bonus);
+        EXPECT_EQ(w.unit(w.archer).range, c.archer_range);
+        EXPECT_EQ(w.unit(w.enemy_tiger).speed, tiger) << "enemies keep their template speed";
+    }
+}
+
 TEST(ItemPlusRun, OtherWordsChangeNothing) {
     ItemWorld w;
     w.equip(1);

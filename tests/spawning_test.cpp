@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/battle/battle.h"
@@ -324,6 +325,57 @@ TEST_F(Spawning, OpeningArmiesPairTheTemplatesAndStartAboveTheGround) {
         ++seen[player];
     }
     EXPECT_EQ(seen.size(), 3u) << "all three player types come up";
+}
+
+// Hands out a given value for the first draw and the middle of the range afterwards, and
+// records the range of every draw.
+class RecordingRandom final : public platform::Random {
+  public:
+    explicit RecordingRandom(float first) : first(first) {}
+    float range(float lo, float hi) override {
+        ranges.emplace_back(lo, hi);
+        return ranges.size() == 1 ? first : (lo + hi) / 2;
+    }
+    float first;
+    std::vector<std::pair<float, float>> ranges;
+};
+
+TEST_F(Spawning, OpeningArmiesByTheDrawAndTheOrderOfTheDraws) {
+    struct Case {
+        float draw;
+        const char* player;
+        const char* enemy;
+    };
+    for (Case c : {Case{0, "warrior", "giant"}, Case{0.99f, "warrior", "giant"},
+                   Case{1, "archer", "warrior"}, Case{2, "tiger", "archer"},
+                   Case{2.99f, "tiger", "archer"}, Case{3, "warrior", "archer"}}) {
+        SCOPED_TRACE(c.draw);
+        for (class8_unit& u : m.unit) u.o = "";
+        RecordingRandom random(c.draw);
+        platform::Random* const seeded = m.pf.random;
+        m.pf.random = &random;
+        unit_upload(m);
+        // The type draw, then per unit its x, its y and (in the spawn) its altitude.
+        ASSERT_EQ(random.ranges.size(), 1u + 10 * 3);
+        EXPECT_EQ(random.ranges[0], std::make_pair(0.0f, 3.0f));
+        for (int n = 0; n < 10; ++n) {
+            const std::size_t k = 1 + static_cast<std::size_t>(n) * 3;
+            EXPECT_EQ(random.ranges[k], n < 5 ? std::make_pair(-400.0f, -200.0f)
+                                              : std::make_pair(600.0f, 1200.0f))
+                << n;
+            EXPECT_EQ(random.ranges[k + 1], std::make_pair(0.0f, 200.0f)) << n;
+            EXPECT_EQ(random.ranges[k + 2], std::make_pair(200.0f, 280.0f)) << n;
+        }
+        for (int i = 1; i <= 10; ++i) {
+            const class8_unit& u = m.unit[i];
+            EXPECT_EQ(u.name, i <= 5 ? c.player : c.enemy) << i;
+            EXPECT_EQ(u.team, i <= 5 ? 0 : 1) << i;
+            EXPECT_EQ(u.xx, (i <= 5 ? -300 : 900) + 55) << i;
+            EXPECT_EQ(u.yy, 100 + 55) << i;
+            EXPECT_EQ(u.up, 240) << i;
+        }
+        m.pf.random = seeded;
+    }
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ double busca_bono_atk(const Main& m, int atker, int vic) {
     if (!is_unit_slot(atker) || !is_unit_slot(vic)) return 0;
     const class8_unit& a = m.unit[static_cast<std::size_t>(atker)];
     const class8_unit& v = m.unit[static_cast<std::size_t>(vic)];
-    // An attacker without a bonus class never matches, not even a record with no class yet.
-    if (!a.bono_kind.empty() && a.bono_kind == v.kind2) return a.attack * a.bono_attack;
+    // Classes are compared as texts; every live unit has a class, so an attacker without a
+    // bonus class matches only a record that never held a unit.
+    if (a.bono_kind == v.kind2) return a.attack * a.bono_attack;
     return a.attack;
 }
 
