@@ -152,6 +152,38 @@ TEST(CoinRun, ExpiresOnTheStepItsTickIs301AndIsDrawnThatStep) {
     EXPECT_EQ(w.quads_named("coin"), 0);
 }
 
+// A coin is drawn where it moves to this step, 60 % of its frame, in the frame all coins share.
+TEST(CoinRun, DrawnAtItsNewPositionInTheSharedSpinFrame) {
+    struct Case {
+        double fps;
+        int frame;
+    };
+    for (Case c : {Case{0, 0}, Case{3, 0}, Case{4, 1}, Case{33, 9}, Case{34, 0}, Case{1000, 0},
+                   Case{1027, 8}}) {
+        CoinWorld w;
+        w.m->fps = c.fps;
+        for (int slot : {0, 7}) {
+            class8_coin_play& coin = w.coin_at(slot, 100 + slot, -100, 5);
+            coin.vel_x = 3;
+            coin.vel_y = -4;
+        }
+        plane_clear(*w.m);
+        coin_run(*w.m);
+        int seen = 0;
+        for (const class8_plane& p : w.m->plane) {
+            if (p.o != "on" || p.name != "coin") continue;
+            ++seen;
+            EXPECT_EQ(p.kind, "basic");
+            EXPECT_EQ(p.frame, c.frame) << "fps " << c.fps;
+            EXPECT_EQ(p.w, 60);
+            EXPECT_EQ(p.h, 60);
+            EXPECT_EQ(p.yy, -104);
+            EXPECT_TRUE(p.xx == 103 || p.xx == 110) << p.xx;
+        }
+        EXPECT_EQ(seen, 2);
+    }
+}
+
 TEST(CoinRun, BouncesOnTheLineAndHeadsForItsSpotBesideTheLeftmostUnit) {
     CoinWorld w;
     w.m->screen_pivotx = -400;

@@ -227,6 +227,55 @@ TEST_F(Flow, PlayPressStartsARunOnTheNextStep) {
     EXPECT_EQ(m.section, "play");
 }
 
+// Everything a finished run leaves behind is reset before the opening units are placed; the
+// purse, the overlay and the coin and projectile pools are not touched.
+TEST_F(Flow, NewGameResetsTheBattleStateOfTheLastRun) {
+    run_to(w, 160);
+    m.screen_x = 5000;
+    m.screen_y = 40;
+    m.screen_pivotx = 4700;
+    m.food = 9;
+    m.food2 = 24;
+    m.unit_max = 30;
+    m.unit_max2 = 24;
+    m.tree_adder = 3;
+    m.dificulty = 4;
+    m.dificulty_rd = 2;
+    m.dificulty_on = "off";
+    m.gold_catch = 17;
+    m.score_kills = 6;
+    m.section_effect = 80;
+    m.gold = 250;
+    m.menu = "free gold";
+    for (double& e : m.enemy_pop_ar) e = 7;
+    m.unit[99].o = "on";
+    m.unit[0].o = "on";
+    m.tree[19].o = "on";
+    m.fire[4].o = "on";
+    m.coin_play[2].o = "on";
+    m.upload = "on";
+    new_game(m);
+
+    EXPECT_EQ(m.section, "play");
+    for (double v : {m.screen_x, m.screen_y, m.screen_pivotx, m.food, m.food2, m.tree_adder,
+                     m.dificulty, m.dificulty_rd, m.gold_catch, m.score_kills, m.section_effect})
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(m.unit_max, 10);
+    EXPECT_EQ(m.unit_max2, 10);
+    EXPECT_EQ(m.dificulty_on, "");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(m.enemy_pop_ar[static_cast<std::size_t>(i)], 0) << i;
+    EXPECT_EQ(m.enemy_pop_ar[5], 7);
+    EXPECT_EQ(m.enemy_pop_ar[6], 7);
+    for (const class8_tree& t : m.tree) EXPECT_EQ(t.o, "");
+    EXPECT_EQ(m.unit[99].o, "") << "the old units are gone; the opening ten take the low slots";
+    EXPECT_EQ(live_units(m, 0), 5);
+    EXPECT_EQ(live_units(m, 1), 5);
+    EXPECT_EQ(m.gold, 250);
+    EXPECT_EQ(m.menu, "free gold");
+    EXPECT_EQ(m.fire[4].o, "on");
+    EXPECT_EQ(m.coin_play[2].o, "on");
+}
+
 TEST_F(Flow, EveryRunChoosesItsTrackAndBackdropAnew) {
     std::map<std::string, int> tracks;
     std::map<double, int> backdrops;
