@@ -720,6 +720,38 @@ TEST_F(DisplayTest, ShopScroll) {
     EXPECT_EQ(m().scroll_ini, -1800) << "state left from the last drag in the shop";
 }
 
+TEST_F(DisplayTest, ShopFlingFromTheSmoothedHeight) {
+    auto step = [this](const char* down, const char* hold, const char* up, double y) {
+        m().mouse_down = down;
+        m().mouse_hold = hold;
+        m().mouse_up = up;
+        m().mouse_y = y;
+        mymaso_scroll(m());
+    };
+    m().section = "item";
+    m().scroll_y = 100;
+    step("on", "on", "", 0);
+    EXPECT_EQ(m().scroll_yy, -1800);
+    // The smoothed height closes a tenth of the whole units of its gap each step.
+    step("", "on", "", 60);
+    EXPECT_NEAR(m().scroll_yy, -1794, 1e-9);
+    step("", "on", "", 60);
+    EXPECT_NEAR(m().scroll_yy, -1788.6, 1e-9);
+    step("", "on", "", 60);
+    EXPECT_NEAR(m().scroll_yy, -1783.8, 1e-9) << "floor(48.6) = 48 closes 4.8";
+    EXPECT_EQ(m().scroll_y, 160);
+    // Release: a fifth of the lead over the smoothed height, slowed by a tenth before the list
+    // coasts by its whole part.
+    step("", "", "on", 60);
+    EXPECT_NEAR(m().scroll_vy, 43.8 * 0.2 * 0.9, 1e-9);
+    EXPECT_NEAR(m().scroll_yy, -1783.8 + 43.8 * 0.2, 1e-9);
+    EXPECT_EQ(m().scroll_y, 167) << "floor(7.884), not floor(8.76)";
+    step("", "", "", 60);
+    EXPECT_EQ(m().scroll_y, 174);
+    step("", "", "", 60);
+    EXPECT_EQ(m().scroll_y, 180);
+}
+
 // ---- Backdrop, army extent, scenery --------------------------------------------------------
 
 TEST_F(DisplayTest, BackdropTilesScrollAtHalfTheCameraSpeed) {
@@ -896,6 +928,34 @@ TEST_F(DisplayTest, PlantedTreesLieAheadAndAreDrawnOnTheBattlefield) {
         }
     }
     EXPECT_GT(planted, 5) << "about one step in four plants a tree";
+}
+
+TEST_F(DisplayTest, AnArmyFallingBackPlantsTreesBehindIt) {
+    m().bg_random = 0;
+    m().tree_adder = 600;
+    int planted = 0;
+    for (int step = 0; step < 400 && planted < 5; ++step) {
+        m().screen_pivotx -= 200.5;
+        const double ahead = m().screen_pivotx + 600;
+        const double adder = m().tree_adder;
+        int before = 0;
+        for (const class8_tree& t : m().tree) before += t.o == "on";
+        BackGround(m());
+        montain_run(m());
+        ASSERT_EQ(m().tree_adder, adder - 200) << "one band a step towards the army";
+        int live = 0;
+        bool behind = false;
+        for (const class8_tree& t : m().tree) {
+            if (t.o != "on") continue;
+            ++live;
+            if (std::fabs(t.xx - (ahead - 2400)) <= 50) behind = true;
+        }
+        if (live > before) {
+            EXPECT_TRUE(behind) << "a new tree lies 2400 behind the army's lead point";
+            ++planted;
+        }
+    }
+    EXPECT_EQ(planted, 5);
 }
 
 TEST_F(DisplayTest, AFarTreeIsFreedButDrawnOnceMore) {

@@ -98,6 +98,27 @@ TEST(Pipeline, StartSignalLastsOneWholeStep) {
     EXPECT_EQ(m.upload, "");
 }
 
+TEST(Pipeline, TheEndOfAStepClearsItsOneStepState) {
+    test::TestWorld w;
+    Main& m = *w.m;
+    ASSERT_NE(m.txt, platform::kNull);
+    // What routines of a step leave behind: a taken release, drawn slots, a debug text.
+    m.mouse_on_button = "on";
+    m.mouse_down = "on";
+    m.mouse_up = "on";
+    m.mouse_hold = "on";
+    w.platform.scene.label(m.txt).text = "debug";
+    const double fps = m.fps;
+    process_run(m);
+    EXPECT_EQ(m.fps, fps + 1);
+    EXPECT_EQ(m.mouse_on_button, "");
+    EXPECT_EQ(m.mouse_down, "");
+    EXPECT_EQ(m.mouse_up, "");
+    EXPECT_EQ(m.mouse_hold, "");
+    EXPECT_EQ(m.layer_count, 0) << "the logo step drew slots, yet the counter starts again at 0";
+    EXPECT_EQ(w.platform.scene.label(m.txt).text, "");
+}
+
 TEST(Pipeline, BackKeyDecisions) {
     struct Case {
         const char* menu;

@@ -59,6 +59,62 @@ TEST(Startup, PoolsStartFreshAndDisplaySlotsUncreated) {
     EXPECT_EQ(m.fps, 0);
 }
 
+TEST(Startup, TheWorldAndItsRecordsStartWithTheirDeclaredValues) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started);
+    const Main& m = *w.m;
+    // The fields whose start is not 0 or "": a wrong one changes the first battle.
+    struct Real {
+        const char* name;
+        double actual, expected;
+    };
+    const Real reals[] = {
+        {"zoom", m.zoom, 1.0},           {"bg_random", m.bg_random, 1.0},
+        {"unit_max", m.unit_max, 10.0},  {"unit_max2", m.unit_max2, 10.0},
+        {"collition_multiply", m.collition_multiply, 3.0},
+        {"user_vel", m.user_vel, 1.0},   {"screen_x", m.screen_x, 0},
+        {"zoom_motion1", m.zoom_motion1, 0}, {"zoom_motion2", m.zoom_motion2, 0},
+        {"food", m.food, 0},             {"gold", m.gold, 0},
+    };
+    for (const Real& r : reals) EXPECT_EQ(r.actual, r.expected) << r.name;
+    EXPECT_EQ(m.updatefix, "on");
+    EXPECT_EQ(m.inicio, "on");
+    EXPECT_EQ(m.section, "");
+    EXPECT_EQ(m.menu, "");
+    EXPECT_EQ(m.upload, "");
+    EXPECT_EQ(m.ireturning, 0);
+    for (double v : m.enemy_pop_ar) EXPECT_EQ(v, -1.0);
+    for (double v : m.poring_gift_ar) EXPECT_EQ(v, -1.0);
+    for (double v : m.cursor_ar) EXPECT_EQ(v, -1.0);
+    ASSERT_EQ(m.skill_jump_count.size(), 100u);
+    ASSERT_EQ(m.skill_jump_idx.size(), 100u);
+    for (double v : m.skill_jump_inix) EXPECT_EQ(v, -1.0);
+    for (std::int32_t v : m.skill_jump_idx) EXPECT_EQ(v, -1);
+
+    // Record defaults, checked on the last slot of each pool.
+    const class8_unit& u = m.unit[kUnits - 1];
+    EXPECT_EQ(u.hp, 10);
+    EXPECT_EQ(u.hp_impact, -1);
+    EXPECT_EQ(u.victim_id, -1);
+    EXPECT_EQ(u.skill_ivar1, -1);
+    EXPECT_EQ(u.skill_ivar2, -1);
+    EXPECT_EQ(u.hp_max, 55);
+    EXPECT_EQ(u.hp_projection, 55);
+    EXPECT_EQ(u.team, 0);
+    EXPECT_EQ(u.victim, 0);
+    const class8_card& c = m.card[kCards - 1];
+    EXPECT_EQ(c.die, 55555555);
+    EXPECT_EQ(c.hp, 10);
+    EXPECT_EQ(c.o, "");
+    EXPECT_EQ(m.fire[kFires - 1].victim_id, 0);
+    EXPECT_EQ(m.fire[kFires - 1].o, "");
+    for (const auto& r : m.boton_skill) EXPECT_EQ(r.o, "");
+    for (const auto& r : m.item_plus) EXPECT_EQ(r.bought, "");
+    for (const auto& r : m.tree) EXPECT_EQ(r.o, "");
+    for (const auto& r : m.coin_play) EXPECT_EQ(r.o, "");
+    for (const auto& r : m.motion) EXPECT_EQ(r.o, "");
+}
+
 TEST(Startup, MissingSheetOrClipStopsWithTheFileNamed) {
     for (const char* path : {"bg/bgC2", "logo"}) {
         test::TestWorld w(false);
