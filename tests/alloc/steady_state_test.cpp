@@ -29,6 +29,9 @@ void* operator new(std::size_t n, std::align_val_t a) {
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+// g++ sees operator new's result freed and cannot tell that new itself came from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -37,6 +40,7 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace rf {
 namespace {
@@ -100,12 +104,12 @@ TEST(SteadyState, CombatStepsAllocateNothing) {
     int wave = 0;
     auto reinforce = [&] {
         // warrior, archer, tiger or giant, bomber, warrior
-        const int player_kinds[5] = {0, 1, 2, 5, 0};
-        const int enemy_kinds[5] = {0, 1, 3, 5, 0};
+        static constexpr int player_kinds[5] = {0, 1, 2, 5, 0};
+        static constexpr int enemy_kinds[5] = {0, 1, 3, 5, 0};
         for (int i = 1; i < kUnits; ++i) {
             if (m.unit[static_cast<std::size_t>(i)].o == "on") continue;
             const bool player = wave % 2 == 0;
-            const int tmpl = (player ? player_kinds : enemy_kinds)[(wave / 2) % 5];
+            const int tmpl = player ? player_kinds[(wave / 2) % 5] : enemy_kinds[(wave / 2) % 5];
             const bool ranged = tmpl == 1 || tmpl == 5;
             const double depth = (ranged ? 450 : 30) + (i % 8) * 20.0;
             unit_add2(m, player ? -depth : depth, -255, tmpl);
