@@ -18,7 +18,7 @@ namespace {
 
 // Scene-script routines, called on the script next to the controller.
 void play_sound(Main& m, std::string_view k) {
-    m.sound.play_sound(k);
+    m.sound.play_sound_text(k);
 }
 
 // fire_add2 also has a brace-list overload for the game's own callers.

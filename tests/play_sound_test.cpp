@@ -75,10 +75,10 @@ TEST_F(PlaySound, EveryEffectKeyPlaysItsClipOnceAndLeavesTheMusicAlone) {
         {"createdj_jelly", m.sound.snd_createdj_jelly},
         {"effect-button_fruit", m.sound.snd_effect_button_fruit},
     };
-    m.sound.play_sound("bg1");
+    m.sound.play_sound_text("bg1");
     for (const Case& c : cases) {
         audio.next_step();
-        m.sound.play_sound(c.key);
+        m.sound.play_sound_text(c.key);
         EXPECT_EQ(audio.effects, std::vector<int>{c.clip}) << c.key;
         EXPECT_TRUE(audio.started.empty()) << c.key;
         EXPECT_EQ(audio.music, m.sound.bg1) << c.key;
@@ -88,17 +88,17 @@ TEST_F(PlaySound, EveryEffectKeyPlaysItsClipOnceAndLeavesTheMusicAlone) {
 }
 
 TEST_F(PlaySound, MusicKeysReplaceTheTrackAndLoopFromItsStart) {
-    m.sound.play_sound("bg1");
+    m.sound.play_sound_text("bg1");
     EXPECT_EQ(audio.started, std::vector<int>{m.sound.bg1});
     EXPECT_TRUE(audio.looping);
     EXPECT_TRUE(audio.effects.empty()) << "a music key matches no effect key";
     audio.next_step();
-    m.sound.play_sound("bg2");
+    m.sound.play_sound_text("bg2");
     EXPECT_EQ(audio.started, std::vector<int>{m.sound.bg2});
     EXPECT_EQ(audio.music, m.sound.bg2);
     EXPECT_TRUE(audio.looping);
     audio.next_step();
-    m.sound.play_sound("bg2");
+    m.sound.play_sound_text("bg2");
     EXPECT_EQ(audio.started, std::vector<int>{m.sound.bg2}) << "the same key restarts it";
 }
 
@@ -124,11 +124,11 @@ TEST_F(PlaySound, EachMuteSwitchSilencesItsOwnGroupOnly) {
                      c.mute_sound + "'");
         m.mute_music = "";
         m.mute_sound = "";
-        m.sound.play_sound("bg1");  // music running before the switches are set
+        m.sound.play_sound_text("bg1");  // music running before the switches are set
         audio.next_step();
         m.mute_music = c.mute_music;
         m.mute_sound = c.mute_sound;
-        m.sound.play_sound(c.key);
+        m.sound.play_sound_text(c.key);
         EXPECT_EQ(!audio.started.empty(), c.music_starts);
         EXPECT_EQ(!audio.effects.empty(), c.effect_plays);
         if (!c.music_starts) {
@@ -142,7 +142,7 @@ TEST_F(PlaySound, KeysMatchExactly) {
     for (const char* key : {"BG1", "Bg2", "sound 2", "Sound2", "Sound 2 ", "effect_button_fruit",
                             "snd_8", "", "EFFECT-BUTTON_FRUIT", "dialogin-jelly"}) {
         audio.next_step();
-        m.sound.play_sound(key);
+        m.sound.play_sound_text(key);
         EXPECT_TRUE(audio.effects.empty()) << '"' << key << '"';
         EXPECT_TRUE(audio.started.empty()) << '"' << key << '"';
     }

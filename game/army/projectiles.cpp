@@ -277,9 +277,9 @@ void fire_run(Main& m) {
                 ny += (kPopulationHomeY - py) * kPopulationPull;
             }
             if (t == b) {
-                if (kind == Kind::Arrow) m.sound.play_sound("Sound 2");
-                if (kind == Kind::Bomb) m.sound.play_sound("23");
-                if (kind == Kind::BombExplote) m.sound.play_sound("66");
+                if (kind == Kind::Arrow) m.sound.play_sound(snd::arrow);
+                if (kind == Kind::Bomb) m.sound.play_sound(snd::bomb_fuse);
+                if (kind == Kind::BombExplote) m.sound.play_sound(snd::explosion);
             }
         }
         if (!ended) {

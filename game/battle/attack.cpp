@@ -185,9 +185,9 @@ void unit_damage(Main& m) {
             unit_at(m, v).blood = 0.3;
             if (text_is(a.name, "warrior") || text_is(a.name, "tiger")) {
                 const double r = range(m, 0, 100);
-                m.sound.play_sound(r < 50 ? "9" : "2");
+                m.sound.play_sound(r < 50 ? snd::hit_b : snd::hit_a);
             }
-            if (text_is(a.name, "giant")) m.sound.play_sound("9");
+            if (text_is(a.name, "giant")) m.sound.play_sound(snd::hit_b);
         }
     }
 }

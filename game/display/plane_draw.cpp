@@ -9,9 +9,6 @@
 namespace rf {
 
 namespace {
-// The battlefield's ground line: zoom scales battlefield quads about this height.
-constexpr double kGroundY = -255;
-
 // Catalogue index of a nick, -1 if none; empty entries never match.
 int _bid(const Main& m, std::string_view nick) {
     for (int i = 0; i < kSprites; ++i) {

@@ -83,7 +83,7 @@ void coin_run(Main& m) {
                 if (!heard) {
                     heard = true;
                     const double r = range(m, 0, 100);
-                    m.sound.play_sound(r < 50 ? "dialogin_jelly" : "dialogout_jelly");
+                    m.sound.play_sound(r < 50 ? snd::coin_a : snd::coin_b);
                 }
             }
         }

@@ -51,7 +51,7 @@ void new_game(Main& m) {
     unit_upload(m);
 
     double r = range(m, 0, 100);
-    m.sound.play_sound(r < 50 ? "bg1" : "bg2");
+    m.sound.play_sound(r < 50 ? snd::bg1 : snd::bg2);
 }
 
 }  // namespace rf

@@ -49,13 +49,13 @@ void menu_home(Main& m) {
     if (m.mouse_down == "on" && -205 < m.mouse_x && m.mouse_x < 205 && 57 < m.mouse_y &&
         m.mouse_y < 174) {
         m.upload = "ini";
-        m.sound.play_sound("effect-button_fruit");
+        m.sound.play_sound(snd::button);
     }
     if (m.mouse_down == "on" && -187 < m.mouse_x && m.mouse_x < 177 && -111 < m.mouse_y &&
         m.mouse_y < -24) {
         m.section = "item";
         m.section_effect = 0;
-        m.sound.play_sound("effect-button_fruit");
+        m.sound.play_sound(snd::button);
     }
 }
 

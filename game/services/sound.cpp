@@ -43,7 +43,7 @@ bool sound_cs::start() {
     return true;
 }
 
-void sound_cs::play_sound(std::string_view k) {
+void sound_cs::play_sound_text(std::string_view k) {
     platform::Audio* src = m_.pf.audio;
     if (m_.mute_music == "") {
         if (k == "bg1") src->play(bg1, true);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/names.h"
+
 namespace rf {
 
 struct Main;
@@ -14,7 +16,9 @@ struct sound_cs {
     // Loads the fifteen clips; false (with the resource loader's message) if one is missing.
     bool start();
     // Plays music ("bg1", "bg2") unless the music is muted, or an effect unless effects are.
-    void play_sound(std::string_view k);
+    void play_sound(SoundKey k) { play_sound_text(k.text); }
+    // The same by any text (the script runner's call); an unknown key plays nothing.
+    void play_sound_text(std::string_view k);
     // The key whose clip is this one, "" if none: lets a recorder name what it heard.
     std::string_view key_of_clip(int clip) const;
 

@@ -1,0 +1,39 @@
+#pragma once
+// Slot checks and slot access for the world's pools, spelt once. An index that comes from a
+// record (a victim, a stored slot) is checked with in_pool before it is used; at() is for
+// indices the caller knows to be inside, at_or_null() for routines that treat an index outside
+// the pool as the pool's never-used slot 0.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "game/core/world.h"
+
+namespace rf {
+
+template <class T, std::size_t N>
+constexpr bool in_pool(const std::array<T, N>&, std::int32_t i) {
+    return i >= 0 && static_cast<std::size_t>(i) < N;
+}
+
+template <class T, std::size_t N>
+constexpr T& at(std::array<T, N>& pool, std::int32_t i) {
+    return pool[static_cast<std::size_t>(i)];
+}
+
+template <class T, std::size_t N>
+constexpr const T& at(const std::array<T, N>& pool, std::int32_t i) {
+    return pool[static_cast<std::size_t>(i)];
+}
+
+template <class T, std::size_t N>
+constexpr T& at_or_null(std::array<T, N>& pool, std::int32_t i) {
+    return pool[in_pool(pool, i) ? static_cast<std::size_t>(i) : 0];
+}
+
+inline bool unit_slot(std::int32_t i) { return i >= 0 && i < kUnits; }
+inline class8_unit& unit_at(Main& m, std::int32_t i) { return at(m.unit, i); }
+inline const class8_unit& unit_at(const Main& m, std::int32_t i) { return at(m.unit, i); }
+
+}  // namespace rf
