@@ -1,28 +1,39 @@
 #pragma once
-// The real-time game in a window: input once per rendered frame, fixed steps from an
-// accumulator, rendering with vsync, sound.
+// The real-time game in a window on SDL: input once per rendered frame, fixed steps from the
+// clock through the host, rendering, sound. It runs one frame at a time, so each target drives
+// it its own way: the desktop in a loop (desktop.cpp), a browser from the page's frame callback.
+
+#include <memory>
 
 #include "app/options.h"
 
-namespace rf {
-struct Main;
-}
-namespace rf::platform {
-class AdNetwork;
-class SdlInput;
-}  // namespace rf::platform
-
 namespace rf::app {
 
-// Runs until the game quits or the window closes; returns the process exit status.
-int run_realtime(const Options& options);
+class RealtimeGame {
+public:
+    RealtimeGame();
+    ~RealtimeGame();
+    RealtimeGame(const RealtimeGame&) = delete;
+    RealtimeGame& operator=(const RealtimeGame&) = delete;
 
-// The steps of one rendered frame, after its input has been read: samples the pointer (and
-// steps once if steps follow the frames), then runs as many fixed steps as owed (seconds the
-// clock has run ahead) pays for, at most a few, delivering advert events before each. Every
-// step that runs uses up the back key press it saw. Stops early once the game quits or, with
-// stop_after > 0, once that step has run. Returns the number of steps run.
-int run_frame_steps(Main& m, platform::SdlInput& input, platform::AdNetwork& ads, double& owed,
-                    long stop_after = 0);
+    // Opens the audio device, the store, the game and then its window; SDL's video must be
+    // started. Returns kExitOk, or the exit status after printing why it cannot run.
+    int open(const Options& options);
+
+    // One rendered frame: the frame's events, the host's turn for the time since the last
+    // frame, the drawing and the present. False once the game has quit or the window closed.
+    bool frame();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> p_;
+};
+
+// Prints that no window can be opened, and why; returns kExitEnvironment.
+int no_display(const char* why);
+
+// The desktop's driver: starts SDL's video, runs frames until the game quits or the window
+// closes; returns the process exit status.
+int run_realtime(const Options& options);
 
 }  // namespace rf::app

@@ -8,15 +8,11 @@
 
 #include "app/paths.h"
 #include "app/script.h"
-#include "game/core/pipeline.h"
-#include "game/core/startup.h"
+#include "app/host.h"
 #include "game/core/world.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
-#include "platform/particles.h"
-#include "platform/random.h"
-#include "platform/scene.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/store/sqlite_store.h"
 
@@ -24,38 +20,21 @@ namespace rf::app {
 
 namespace {
 
-constexpr float kEffectFrameSeconds = 0.02f;
-constexpr std::uint64_t kEffectSeed = 0x2545f4914f6cdd1dULL;
+// Recorders for everything the game plays, logs and advertises, and the asset folder's files.
+struct Recorders {
+    explicit Recorders(const std::string& asset_dir) : resources(asset_dir) {}
 
-// The machine without a window: recorders for everything the game shows, plays and logs.
-struct Machine {
-    explicit Machine(const std::string& asset_dir, std::uint64_t seed)
-        : resources(asset_dir), random(seed) {}
-
-    platform::Platform bundle() {
-        platform::Platform p;
-        p.scene = &scene;
-        p.resources = &resources;
-        p.audio = &audio;
-        p.input = &input;
-        p.store = store;
-        p.random = &random;
-        p.log = &log;
-        p.app = &app;
-        p.ads = &ads;
-        return p;
+    Host::Devices devices() {
+        return {&resources, &audio, &input, store, &log, &ads};
     }
 
-    platform::Scene scene;
     platform::FileResources resources;
     platform::HeadlessAudio audio;
     platform::HeadlessInput input;
     platform::MemoryStore memory_store;
     std::unique_ptr<platform::KeyValueStore> file_store;
     platform::KeyValueStore* store = &memory_store;
-    platform::SeededRandom random;
     platform::HeadlessLog log;
-    platform::HeadlessApp app;
     platform::HeadlessAds ads;
 };
 
@@ -133,8 +112,7 @@ int run_script(const Options& options, std::string_view script_text, std::string
                                           : script.last_step;
 
     // Start-up, as the scene would: platform first, then the scene scripts.
-    auto machine = std::make_unique<Machine>(resolve_asset_dir(options), options.seed);
-    Machine& pc = *machine;
+    Recorders pc(resolve_asset_dir(options));
     if (!options.store.empty()) {
         pc.file_store = platform::open_sqlite_store(options.store, &pc.log);
         if (pc.file_store == nullptr) {
@@ -143,13 +121,10 @@ int run_script(const Options& options, std::string_view script_text, std::string
         }
         pc.store = pc.file_store.get();
     }
-    auto world = std::make_unique<Main>(pc.bundle());
-    Main& m = *world;
-    // The scene's advertising settings for the local network: nothing here is an account.
-    m.ads.add_on = options.ads_on ? "on" : "off";
-    m.ads.APP_ID = "rushfield";
-    m.ads.zoneIds = {"interstitial"};
-    if (!start_scene(m, error)) {
+    Host host(pc.devices(), options.seed);
+    Main& m = host.world();
+    host.set_ads(options.ads_on);
+    if (!host.start(error)) {
         err << error << '\n';
         return kExitEnvironment;
     }
@@ -161,10 +136,11 @@ int run_script(const Options& options, std::string_view script_text, std::string
             return kExitEnvironment;
         }
         renderer->show_particles();
+        // Offscreen frames come at the step rate and the particles move by the step's time,
+        // so the same run gives the same screenshots on every machine.
+        host.move_particles(true);
+        host.show = [&renderer](const platform::Scene& scene) { renderer->render(scene); };
     }
-    // Offscreen frames come at the step rate, and the particles move by a fixed frame time from
-    // a fixed seed of their own, so the same run gives the same screenshots on every machine.
-    platform::SeededRandom effect_random(kEffectSeed);
 
     World probes{m, &pc.audio, &pc.log};
     bool failed = false;
@@ -174,7 +150,6 @@ int run_script(const Options& options, std::string_view script_text, std::string
     for (long step = 1; step <= last; ++step) {
         pc.audio.next_step();
         pc.log.next_step();
-        pc.ads.deliver_events();
 
         while (next < commands.size() && commands[next].step < step) ++next;
         std::size_t first = next;
@@ -209,6 +184,7 @@ int run_script(const Options& options, std::string_view script_text, std::string
                     break;
                 }
                 case Command::Verb::Ad:
+                    // At once, so that the step's later commands see what it did.
                     pc.ads.report(
                         c.ad == Command::AdEvent::Ready    ? platform::HeadlessAds::Event::Ready
                         : c.ad == Command::AdEvent::Expire ? platform::HeadlessAds::Event::Expire
@@ -221,14 +197,10 @@ int run_script(const Options& options, std::string_view script_text, std::string
             }
         }
 
-        // One loop turn: a rendered frame samples the input, then one fixed step.
-        frame_callback(m);
-        fixed_step_callback(m);
+        // One loop turn of one step's time: a rendered frame samples the input, then one
+        // fixed step; the script's presses last that frame.
+        host.turn(kStepSeconds);
         pc.input.next_frame();
-        if (renderer) {
-            platform::simulate_effects(pc.scene, kEffectFrameSeconds, effect_random);
-            renderer->render(pc.scene);
-        }
 
         for (std::size_t i = first; i < end; ++i) {
             const Command& c = commands[i];
@@ -260,7 +232,7 @@ int run_script(const Options& options, std::string_view script_text, std::string
         }
         next = end;
 
-        if (pc.app.quit_requested()) {
+        if (host.app.quit_requested()) {
             err << "quit at step " << step << '\n';
             break;
         }

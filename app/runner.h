@@ -4,16 +4,10 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "app/exit_codes.h"
 #include "app/options.h"
 
 namespace rf::app {
-
-// Exit statuses of a run.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitExpectFailed = 1;
-inline constexpr int kExitBadInput = 2;  // a bad argument or script line
-inline constexpr int kExitEnvironment =
-    3;  // an asset, the store or the renderer could not be set up
 
 // Runs --headless or --offscreen with the script named in options (or none). Dumps and call
 // results go to out, failures and "quit at step N" to err. Returns the exit status.

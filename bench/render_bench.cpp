@@ -25,9 +25,8 @@
 #include <memory>
 #include <string>
 
+#include "app/host.h"
 #include "game/core/helpers.h"
-#include "game/core/pipeline.h"
-#include "game/core/startup.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "platform/assets.h"
@@ -77,29 +76,17 @@ double thread_cpu_seconds() {
 
 // The game on recorders for everything but the pictures: the real asset folder's sheets.
 struct Game {
-    Game() : resources(RUSHFIELD_ASSET_DIR) {
-        platform::Platform p;
-        p.scene = &scene;
-        p.resources = &resources;
-        p.audio = &audio;
-        p.input = &input;
-        p.store = &store;
-        p.random = &random;
-        p.log = &log;
-        p.app = &app;
-        p.ads = &ads;
-        m = std::make_unique<rf::Main>(p);
-    }
-    platform::Scene scene;
+    Game() : resources(RUSHFIELD_ASSET_DIR) {}
     platform::FileResources resources;
     platform::HeadlessAudio audio;
     platform::HeadlessInput input;
     platform::MemoryStore store;
-    platform::SeededRandom random{1};
     platform::HeadlessLog log;
-    platform::HeadlessApp app;
     platform::HeadlessAds ads;
-    std::unique_ptr<rf::Main> m;
+    rf::app::Host host{{&resources, &audio, &input, &store, &log, &ads}, 1};
+    rf::Main* m = &host.world();
+    platform::Scene& scene = host.scene;
+    platform::SeededRandom& random = host.random;
 };
 
 void quad(rf::Main& m, const char* nick, double x, double y, int frame, double w = 100,
@@ -208,7 +195,7 @@ void measure_frames(benchmark::State& state, Game& g, Draw draw, Present present
 
 bool start(Game& g, benchmark::State& state) {
     std::string error;
-    if (!rf::start_scene(*g.m, error)) {
+    if (!g.host.start(error)) {
         state.SkipWithError(error.c_str());
         return false;
     }
@@ -288,7 +275,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         const double start = thread_cpu_seconds();
         auto g = std::make_unique<Game>();
         std::string error;
-        if (!rf::start_scene(*g->m, error)) {
+        if (!g->host.start(error)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -300,9 +287,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         }
         renderer->show_particles();
         const auto t2 = Clock::now();
-        rf::frame_callback(*g->m);
-        rf::fixed_step_callback(*g->m);
-        renderer->render(g->scene);
+        g->host.show = [&renderer](const platform::Scene& scene) { renderer->render(scene); };
+        g->host.turn(rf::app::kStepSeconds);
         const auto t3 = Clock::now();
         cpu += thread_cpu_seconds() - start;
         scene_ms += ms(t0, t1);

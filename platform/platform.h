@@ -46,6 +46,8 @@ public:
     virtual double pointer_world_x() const = 0;  // world units of the view, origin at the centre
     virtual double pointer_world_y() const = 0;  // y up
     virtual bool back_key_down() const = 0;      // the back key went down in this frame
+    // A step has run on this input: a press that lasts until a step sees it is used up.
+    virtual void step_seen() {}
 };
 
 // Progress that outlives the run: 32-bit integers and strings under string keys.

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/realtime.h"
+#include "app/host.h"
 #include "platform/assets.h"
 #include "platform/particles.h"
 #include "platform/random.h"
@@ -1165,10 +1165,11 @@ TEST(SdlInputTest, BackKeys) {
 // and a second back there would quit. A press in a frame that runs no step must reach the next
 // step, and only the first step of a frame that runs two.
 TEST(SdlFrameSteps, TheBackKeyReachesExactlyOneStep) {
-    constexpr double kStep = 1.0 / 50.0;
+    constexpr double kStep = app::kStepSeconds;
     test::TestWorld w;
     ASSERT_TRUE(w.started) << w.start_error;
     Main& m = *w.m;
+    app::Host& host = w.host;
     SdlInput in;
     m.pf.input = &in;
     auto battle = [&] {
@@ -1188,48 +1189,44 @@ TEST(SdlFrameSteps, TheBackKeyReachesExactlyOneStep) {
     // A fast frame: the clock owes no step yet.
     in.begin_frame();
     back();
-    double owed = kStep * 0.4;
-    EXPECT_EQ(app::run_frame_steps(m, in, w.platform.ads, owed), 0);
+    EXPECT_EQ(host.turn(kStep * 0.4), 0);
     EXPECT_EQ(m.section, "play");
     EXPECT_TRUE(in.back_key_down());
 
     // The next frame owes two steps: the first leaves the battle, the second stays home.
     in.begin_frame();
-    owed += kStep * 1.7;
-    EXPECT_EQ(app::run_frame_steps(m, in, w.platform.ads, owed), 2);
+    EXPECT_EQ(host.turn(kStep * 1.7), 2);
     EXPECT_EQ(m.fps, 1002);
     EXPECT_EQ(m.section, "home");
     EXPECT_FALSE(w.platform.app.quit_requested());
-    EXPECT_NEAR(owed, kStep * 0.1, 1e-9);
+    EXPECT_NEAR(host.owed(), kStep * 0.1, 1e-9);
 
     // A press in a frame of three steps: again only the first sees it.
     battle();
     in.begin_frame();
     back();
-    owed = kStep * 3.5;
-    EXPECT_EQ(app::run_frame_steps(m, in, w.platform.ads, owed), 3);
+    EXPECT_EQ(host.turn(kStep * 3.4), 3);
     EXPECT_EQ(m.section, "home");
     EXPECT_FALSE(w.platform.app.quit_requested());
+    EXPECT_NEAR(host.owed(), kStep * 0.5, 1e-9);
 
     // Steps that follow the frames use it up too.
     battle();
     m.updatefix = "";
     in.begin_frame();
     back();
-    owed = 0;
-    EXPECT_EQ(app::run_frame_steps(m, in, w.platform.ads, owed), 1);
+    EXPECT_EQ(host.turn(0), 1);
     EXPECT_EQ(m.section, "home");
     EXPECT_FALSE(in.back_key_down());
     in.begin_frame();
-    EXPECT_EQ(app::run_frame_steps(m, in, w.platform.ads, owed), 1);
+    EXPECT_EQ(host.turn(0), 1);
     EXPECT_FALSE(w.platform.app.quit_requested());
 
     // On the home screen the key quits, and no step runs after that in the frame.
     m.updatefix = "on";
     in.begin_frame();
     back();
-    owed = kStep * 2;
-    EXPECT_EQ(app::run_frame_steps(m, in, w.platform.ads, owed), 1);
+    EXPECT_EQ(host.turn(kStep * 1.5), 1);
     EXPECT_TRUE(w.platform.app.quit_requested());
 }
 

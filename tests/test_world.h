@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/host.h"
 #include "game/core/pipeline.h"
 #include "game/core/startup.h"
 #include "game/core/world.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
 #include "platform/random.h"
+#include "platform/scene.h"
 
 namespace rf::test {
 
@@ -45,50 +47,54 @@ public:
     std::vector<std::string> clips;
 };
 
-struct TestPlatform {
-    platform::Scene scene;
+// The recorders a test drives and inspects.
+struct TestDevices {
     FakeResources resources;
     platform::HeadlessAudio audio;
     platform::HeadlessInput input;
     platform::MemoryStore store;
-    platform::SeededRandom random{12345};
     platform::HeadlessLog log;
-    platform::HeadlessApp app;
     platform::HeadlessAds ads;
 
-    platform::Platform bundle() {
-        platform::Platform p;
-        p.scene = &scene;
-        p.resources = &resources;
-        p.audio = &audio;
-        p.input = &input;
-        p.store = &store;
-        p.random = &random;
-        p.log = &log;
-        p.app = &app;
-        p.ads = &ads;
-        return p;
-    }
+    app::Host::Devices devices() { return {&resources, &audio, &input, &store, &log, &ads}; }
 };
+
+// Every service of a test's world by name: the recorders and the host's own.
+struct TestPlatform {
+    platform::Scene& scene;
+    FakeResources& resources;
+    platform::HeadlessAudio& audio;
+    platform::HeadlessInput& input;
+    platform::MemoryStore& store;
+    platform::SeededRandom& random;
+    platform::HeadlessLog& log;
+    app::QuitFlag& app;
+    platform::HeadlessAds& ads;
+};
+
+inline constexpr std::uint64_t kTestSeed = 12345;
 
 // A started world: pools filled, catalogue loaded, scene scripts started.
 struct TestWorld {
-    TestPlatform platform;
-    std::unique_ptr<Main> m;
+    TestDevices devices;
+    app::Host host{devices.devices(), kTestSeed};
+    TestPlatform platform{host.scene,  devices.resources, devices.audio,
+                          devices.input, devices.store,   host.random,
+                          devices.log,   host.app,        devices.ads};
+    Main* m = &host.world();
 
-    explicit TestWorld(bool start = true) : m(std::make_unique<Main>(platform.bundle())) {
+    explicit TestWorld(bool start = true) {
         if (start) {
             std::string error;
-            started = start_scene(*m, error);
+            started = host.start(error);
             start_error = error;
         }
     }
 
     // One loop turn as the headless runner makes it: a rendered frame, then a fixed step.
     void turn() {
-        frame_callback(*m);
-        fixed_step_callback(*m);
-        platform.input.next_frame();
+        host.turn(app::kStepSeconds);
+        devices.input.next_frame();
     }
 
     bool started = false;

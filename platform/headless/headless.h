@@ -61,15 +61,6 @@ public:
     std::vector<std::string> lines;  // the lines of the current step
 };
 
-class HeadlessApp final : public App {
-public:
-    void quit() override { quit_ = true; }
-    bool quit_requested() const override { return quit_; }
-
-private:
-    bool quit_ = false;
-};
-
 // A local ad network that serves nothing by itself: a driver makes it report events, which
 // are queued and delivered between steps like a real network's.
 class HeadlessAds final : public AdNetwork {

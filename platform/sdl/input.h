@@ -26,7 +26,7 @@ public:
     // that no step has seen yet is kept.
     void begin_frame();
     // A step has run on this input: the back key press it saw is used up.
-    void step_seen() { back_ = false; }
+    void step_seen() override { back_ = false; }
     // Takes the pointer and key events it knows; others pass untouched.
     void handle(const SDL_Event& e);
     // Samples the pointer position in world units of the view.
