@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/core/pools.h"
 #include "game/core/world.h"
 #include "platform/headless/headless.h"
 
@@ -702,7 +703,7 @@ namespace {
 Value planes_value(Main& m) {
     Value list = Value::list();
     for (int i = 0; i < kPlanes; ++i) {
-        const class8_plane& p = m.plane[static_cast<std::size_t>(i)];
+        const class8_plane& p = at(m.plane, i);
         if (p.o != "on") continue;
         Value v = Value::object();
         v.add("slot", Value::of_number(i));

@@ -27,6 +27,7 @@
 
 #include "app/host.h"
 #include "game/core/helpers.h"
+#include "game/core/pools.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "platform/assets.h"
@@ -92,7 +93,7 @@ struct Game {
 void quad(rf::Main& m, const char* nick, double x, double y, int frame, double w = 100,
           double h = 100, bool screen = false) {
     rf::add_plane(m, "basic", nick, x, y, frame);
-    rf::class8_plane& p = m.plane[static_cast<std::size_t>(m.ireturning)];
+    rf::class8_plane& p = at(m.plane, m.ireturning);
     p.w = w;
     p.h = h;
     if (screen) rf::SCR(m);

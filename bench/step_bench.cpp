@@ -17,6 +17,7 @@
 #include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/pipeline.h"
+#include "game/core/pools.h"
 #include "game/core/world.h"
 #include "game/menus/menus.h"
 #include "tests/test_world.h"
@@ -65,7 +66,7 @@ void set_up_battle(rf::Main& m, Crowd crowd) {
                                            : (k % 10) * 4.0;
         double y = crowd == Crowd::Heap ? -255.1 + (k / 10) * 2.0 : -255.1;
         rf::unit_add2(m, x, y, tmpl);
-        rf::class8_unit& u = m.unit[static_cast<std::size_t>(m.ireturning)];
+        rf::class8_unit& u = unit_at(m, m.ireturning);
         u.team = player ? 0 : 1;
         u.hp = u.hp * 1000;  // nobody falls in one step
         u.hp_impact = u.hp;
@@ -129,7 +130,7 @@ void set_up_combat(rf::Main& m) {
         const double depth = ranged ? 400 + (n % 20) * 25.0 : (n % 30) * 12.0;
         const double x = player ? -20 - depth : 20 + depth;
         rf::unit_add2(m, x, -255.1, tmpl);
-        rf::class8_unit& u = m.unit[static_cast<std::size_t>(m.ireturning)];
+        rf::class8_unit& u = unit_at(m, m.ireturning);
         u.team = player ? 0 : 1;
         u.hp = u.hp * 1000;
         u.hp_impact = u.hp + (k % 3 == 0 ? 30 : 0);  // some recent damage still trailing
@@ -151,11 +152,11 @@ int live_count(const auto& pool) {
 // with coins near the front, through the game's own adders so their effect objects exist.
 void top_up(rf::Main& m, int& turn) {
     for (int i = 1; i < rf::kFires; ++i) {
-        if (m.fire[static_cast<std::size_t>(i)].o == "on") continue;
+        if (at(m.fire, i).o == "on") continue;
         const int shooter = 2 + 5 * (turn % 10);  // archers of the player, slots 2, 7, ...
         const int victim = 52 + 5 * (turn % 9);   // archers of the enemy
-        const rf::class8_unit& a = m.unit[static_cast<std::size_t>(shooter)];
-        const rf::class8_unit& v = m.unit[static_cast<std::size_t>(victim)];
+        const rf::class8_unit& a = unit_at(m, shooter);
+        const rf::class8_unit& v = unit_at(m, victim);
         rf::fire_add2(m, turn % 2 == 0 ? "arrow1" : "bomb", a.xx, a.yy + a.center_y, v.xx,
                       v.yy + a.center_y, shooter, victim, {});
         ++turn;

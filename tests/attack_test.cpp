@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/pools.h"
 #include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
@@ -203,14 +204,14 @@ TEST(UnitAttack, RunsOnlyOnEveryFifthStepAndNotWhileSentWalking) {
 void attack_by_every_pair(Main& m) {
     if (m.section != "play" || max2(m.fps, 5) != 0) return;
     for (int i = 1; i < kUnits; ++i) {
-        class8_unit& a = m.unit[static_cast<std::size_t>(i)];
+        class8_unit& a = unit_at(m, i);
         if (a.o != "on" || !(a.mov == "" || a.victim != -1 || a.patrol < 0)) continue;
         double reach = a.range_battle * 20;
         int e = -1;
         if (a.range == 1) {
             double best = reach;
             for (int j = 1; j < kUnits; ++j) {
-                const class8_unit& v = m.unit[static_cast<std::size_t>(j)];
+                const class8_unit& v = unit_at(m, j);
                 if (v.o != "on" || v.attackable != "on" || v.team == a.team) continue;
                 double d = distancia(a.xx, a.yy, v.xx, v.yy);
                 if (d < best && v.fly == "") {
@@ -227,7 +228,7 @@ void attack_by_every_pair(Main& m) {
         }
         if (a.range > 1) {
             for (int j = 1; j < kUnits; ++j) {
-                const class8_unit& v = m.unit[static_cast<std::size_t>(j)];
+                const class8_unit& v = unit_at(m, j);
                 if (v.o != "on" || v.attackable != "on" || v.team == a.team) continue;
                 double d = distancia(a.xx, a.yy, v.xx, v.yy);
                 if (d < reach && v.hp_projection > 0) {
@@ -236,19 +237,19 @@ void attack_by_every_pair(Main& m) {
                 }
             }
             if (e != -1) {
-                class8_unit& v = m.unit[static_cast<std::size_t>(e)];
+                class8_unit& v = unit_at(m, e);
                 v.hp_projection -= v.name == "warrior" ? 2 * a.attack : a.attack;
             }
         }
-        if (a.victim != -1 && m.unit[static_cast<std::size_t>(a.victim)].o == "on") {
-            const class8_unit& v = m.unit[static_cast<std::size_t>(a.victim)];
+        if (a.victim != -1 && unit_at(m, a.victim).o == "on") {
+            const class8_unit& v = unit_at(m, a.victim);
             if (distancia(a.xx, a.yy, v.xx, v.yy) <= reach)
                 e = a.victim;
             else
                 a.victim = -1;
         }
         if (e != -1) {
-            const class8_unit& v = m.unit[static_cast<std::size_t>(e)];
+            const class8_unit& v = unit_at(m, e);
             a.mov = "on";
             a.obj_x = v.xx;
             a.obj_y = v.yy;

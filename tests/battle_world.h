@@ -2,6 +2,7 @@
 // A started world in a battle with the real unit catalogue, for the unit routines' tests.
 
 #include "game/battle/battle.h"
+#include "game/core/pools.h"
 #include "game/core/world.h"
 #include "tests/test_world.h"
 
@@ -31,11 +32,11 @@ struct BattleWorld : TestWorld {
     int spawn(int tmpl, double x, double y, double team = 0) {
         unit_add2(*m, x, y, tmpl);
         int slot = m->ireturning;
-        m->unit[static_cast<std::size_t>(slot)].team = team;
+        at(m->unit, slot).team = team;
         return slot;
     }
 
-    class8_unit& unit(int slot) { return m->unit[static_cast<std::size_t>(slot)]; }
+    class8_unit& unit(int slot) { return at(m->unit, slot); }
 };
 
 }  // namespace rf::test

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/pools.h"
 #include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/display/display.h"
@@ -23,7 +24,7 @@ struct CoinWorld : BattleWorld {
     }
     // A coin resting where a test wants it, not moving by itself.
     class8_coin_play& coin_at(int slot, double x, double y, double tick) {
-        class8_coin_play& c = m->coin_play[static_cast<std::size_t>(slot)];
+        class8_coin_play& c = at(m->coin_play, slot);
         c.o = "on";
         c.xx = x;
         c.yy = y;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/pools.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "game/menus/menus.h"
@@ -263,7 +264,7 @@ TEST_F(Flow, NewGameResetsTheBattleStateOfTheLastRun) {
     EXPECT_EQ(m.unit_max, 10);
     EXPECT_EQ(m.unit_max2, 10);
     EXPECT_EQ(m.dificulty_on, "");
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(m.enemy_pop_ar[static_cast<std::size_t>(i)], 0) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(at(m.enemy_pop_ar, i), 0) << i;
     EXPECT_EQ(m.enemy_pop_ar[5], 7);
     EXPECT_EQ(m.enemy_pop_ar[6], 7);
     for (const class8_tree& t : m.tree) EXPECT_EQ(t.o, "");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/core/pools.h"
 #include "game/battle/battle.h"
 #include "game/menus/menus.h"
 #include "tests/battle_world.h"
@@ -16,7 +17,7 @@ struct ItemWorld : BattleWorld {
         tiger = spawn(kTiger, 0, -255);
         enemy_tiger = spawn(kTiger, 900, -255, 1);
     }
-    void equip(int item) { m->item_plus[static_cast<std::size_t>(item)].select = 1; }
+    void equip(int item) { at(m->item_plus, item).select = 1; }
     void tamper() {
         for (int s : {warrior, archer, tiger, enemy_tiger}) {
             unit(s).speed = 1;
@@ -34,7 +35,7 @@ TEST(ItemPlusRun, RestoresTemplateValuesWithNothingEquipped) {
         w.tamper();
         item_plus_run(*w.m, "run");
         for (int s : {w.warrior, w.archer, w.tiger}) {
-            const class8_card& t = w.m->card[static_cast<std::size_t>(w.unit(s).idx)];
+            const class8_card& t = at(w.m->card, w.unit(s).idx);
             EXPECT_EQ(w.unit(s).speed, busca_speed(t.speed, t.size));
             EXPECT_EQ(w.unit(s).range, t.range);
             EXPECT_EQ(w.unit(s).range_battle, t.range_battle);
@@ -93,7 +94,7 @@ TEST(ItemPlusRun, EachItemAloneAndAnyOtherSelectCountsAsEquipped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << " select " << c.select);
         ItemWorld w;
-        w.m->item_plus[static_cast<std::size_t>(c.item)].select = c.select;
+        at(w.m->item_plus, c.item).select = c.select;
         item_plus_run(*w.m, "run");
         EXPECT_EQ(w.m->boton_skill[6].cost, c.cost);
         EXPECT_EQ(w.unit(w.tiger).speed, c.tiger_speed);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/pools.h"
 #include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr int kWarrior = 0, kArcher = 1, kBomber = 5;
 
 struct ProjectileWorld : BattleWorld {
-    class8_fire& fire(int slot) { return m->fire[static_cast<std::size_t>(slot)]; }
+    class8_fire& fire(int slot) { return at(m->fire, slot); }
     platform::Effect& effect_of(int slot) { return platform.scene.effect(fire(slot).scene_obj); }
 
     std::vector<std::string> sounds() {

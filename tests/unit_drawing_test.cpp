@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/core/pools.h"
 #include "game/battle/battle.h"
 #include "game/display/display.h"
 #include "tests/battle_world.h"
@@ -15,8 +16,8 @@ constexpr int kWarrior = 0, kArcher = 1, kTiger = 2, kGiant = 3, kPoring = 7;
 std::vector<const class8_plane*> quads(const Main& m) {
     std::vector<const class8_plane*> out;
     for (int i = 1; i < kPlanes; ++i)
-        if (m.plane[static_cast<std::size_t>(i)].o == "on")
-            out.push_back(&m.plane[static_cast<std::size_t>(i)]);
+        if (at(m.plane, i).o == "on")
+            out.push_back(&at(m.plane, i));
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/army/army.h"
 #include "game/core/helpers.h"
+#include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 
@@ -13,12 +14,12 @@ namespace rf {
 void skill_jump(Main& m, std::string_view kF) {
     if (kF != "run") return;
     for (int i = 0; i < kUnits; ++i) {
-        class8_unit& u = m.unit[static_cast<std::size_t>(i)];
+        class8_unit& u = unit_at(m, i);
         if (!text_is(u.skill_execute, "jump")) continue;
         int k = inte(u.skill_ivar1);
         // A target outside the pool cannot be measured; the order just stays pending.
-        if (k < 0 || k >= kUnits) continue;
-        double dx = m.unit[static_cast<std::size_t>(k)].xx - u.xx;
+        if (!unit_slot(k)) continue;
+        double dx = unit_at(m, k).xx - u.xx;
         if (std::fabs(dx) <= 300) continue;
         u.jump2d_x = dx >= 0 ? 0.4 : -0.4;
         u.jump2d_y = 0.6;

@@ -6,6 +6,8 @@
 
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
+#include "game/core/names.h"
+#include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "platform/particles.h"
@@ -36,14 +38,6 @@ Kind kind_of(std::string_view k) {
     return Kind::Other;
 }
 
-// A unit slot from outside (a script may pass anything); anything out of the pool is slot 0,
-// which is never live.
-std::int32_t unit_slot(std::int32_t idx) { return idx >= 0 && idx < kUnits ? idx : 0; }
-
-class8_unit& unit_at(Main& m, std::int32_t idx) {
-    return m.unit[static_cast<std::size_t>(unit_slot(idx))];
-}
-
 platform::Effect* effect_of(Main& m, EffectRef e) {
     if (m.pf.scene == nullptr || e < 0 ||
         e >= static_cast<EffectRef>(m.pf.scene->effects().size()))
@@ -68,7 +62,7 @@ platform::EffectRef template_of(const Main& m, Kind k) {
 // Destroys the effect object of record idxF. The handle is forgotten at once: the scene hands
 // destroyed handles out again, and a stale one would later destroy another record's effect.
 void clr(Main& m, int idxF) {
-    class8_fire& f = m.fire[static_cast<std::size_t>(idxF)];
+    class8_fire& f = at(m.fire, idxF);
     if (f.scene_obj != platform::kNull && m.pf.scene != nullptr)
         m.pf.scene->destroy_effect(f.scene_obj);
     f.scene_obj = platform::kNull;
@@ -77,7 +71,7 @@ void clr(Main& m, int idxF) {
 
 // Every renderer of the record's effect sorts at 55 among the display list's quads.
 void srt(Main& m, int idx) {
-    if (platform::Effect* fx = effect_of(m, m.fire[static_cast<std::size_t>(idx)].scene_obj))
+    if (platform::Effect* fx = effect_of(m, at(m.fire, idx).scene_obj))
         fx->sorting_order = kEffectSortingOrder;
 }
 
@@ -88,14 +82,14 @@ void cpr(Main& m) {
 
 // A direct hit lands only if the slot still holds the unit that was aimed at.
 void shp(Main& m, double dam, std::int32_t vic, double id) {
-    if (vic < 0 || vic >= kUnits) return;
-    if (m.unit[static_cast<std::size_t>(vic)].victim_id == id) set_hp(m, dam, vic);
+    if (!unit_slot(vic)) return;
+    if (unit_at(m, vic).victim_id == id) set_hp(m, dam, vic);
 }
 
 // The zoom about the ground line, as the battlefield quads get it.
 double zm(const Main& m, std::string_view kF, double nF) {
     if (kF == "x") return m.zoom * nF;
-    if (kF == "y") return m.zoom * nF + (1 - m.zoom) * (-255);
+    if (kF == "y") return m.zoom * nF + (1 - m.zoom) * kGroundY;
     if (kF == "w" || kF == "h") return m.zoom * nF;
     return 0;
 }
@@ -159,7 +153,7 @@ void fire_add2(Main& m, std::string_view kF, double x1F, double y1F, double x2F,
     m.ireturning = 0;
     int slot = 0;
     for (int i = 1; i < kFires; ++i) {
-        if (m.fire[static_cast<std::size_t>(i)].o.empty()) {
+        if (at(m.fire, i).o.empty()) {
             slot = i;
             break;
         }
@@ -173,11 +167,13 @@ void fire_add2(Main& m, std::string_view kF, double x1F, double y1F, double x2F,
     const double born = prmF.size() > 0 ? prmF[0] : kDefaultBorn;
     const double die = prmF.size() > 1 ? prmF[1] : kDefaultDie;
     const double speed = prmF.size() > 2 ? prmF[2] : kDefaultSpeed;
-    const std::int32_t vmr = unit_slot(vmrF);
-    const std::int32_t vic = unit_slot(vicF);
+    // A unit slot from outside (a script may pass anything): out of the pool it is slot 0,
+    // which is never live.
+    const std::int32_t vmr = slot_or_null(m.unit, vmrF);
+    const std::int32_t vic = slot_or_null(m.unit, vicF);
 
     clr(m, slot);  // an object left behind by a record cleared elsewhere
-    class8_fire& f = m.fire[static_cast<std::size_t>(slot)];
+    class8_fire& f = at(m.fire, slot);
     f.o = "on";
     f.kind = kF;
     f.xx = x1F;
@@ -216,7 +212,7 @@ void fire_run(Main& m) {
     cpr(m);
 
     for (int i = 0; i < kFires; ++i) {
-        class8_fire& f = m.fire[static_cast<std::size_t>(i)];
+        class8_fire& f = at(m.fire, i);
         if (!text_is(f.o, "on")) continue;
         // The record may hand its slot to the effect it leaves, so its turn works on copies.
         const Kind kind = kind_of(f.kind);
@@ -252,20 +248,20 @@ void fire_run(Main& m) {
                 ended = true;
             }
             if (kind == Kind::Arrow || kind == Kind::Bomb) {
-                if (kind == Kind::Arrow && t == b) unit_at(m, victim).hp_projection -= damage;
+                if (kind == Kind::Arrow && t == b) at_or_null(m.unit, victim).hp_projection -= damage;
                 if (t != b) G = tilt(f, px, py);
                 if (t == e) {
                     // The arrow stays stuck in the ground line where it ended, at its last tilt.
                     fire_add2(m, "arrow effect", px, py, px, py + 5, 0, 0, {0, 20, 0.1});
-                    class8_fire& stuck = m.fire[static_cast<std::size_t>(m.ireturning)];
-                    stuck.yy = -255;
-                    stuck.obj_y = -250;
+                    class8_fire& stuck = at(m.fire, m.ireturning);
+                    stuck.yy = kGroundY;
+                    stuck.obj_y = kGroundY + 5;
                     stuck.grade2 = G;
                 }
             }
             if (kind == Kind::Bomb && passed) {
                 for (int u = 0; u < kUnits; ++u) {
-                    const class8_unit& unit = m.unit[static_cast<std::size_t>(u)];
+                    const class8_unit& unit = unit_at(m, u);
                     if (text_is(unit.o, "on") && unit.team == col2 &&
                         distancia(unit.xx, unit.yy, px, py) < kSplashRadius)
                         set_hp(m, damage, u);

@@ -8,6 +8,8 @@
 #include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
+#include "game/core/names.h"
+#include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 
@@ -18,12 +20,6 @@ namespace {
 constexpr int kChoiceInterval = 5;
 // A giant this close to an enemy archer leaps at it instead of walking.
 constexpr double kGiantLeapReach = 500;
-constexpr double kGroundedLine = -205;
-
-bool unit_slot(std::int32_t idx) { return idx >= 0 && idx < kUnits; }
-
-class8_unit& unit_at(Main& m, int idx) { return m.unit[static_cast<std::size_t>(idx)]; }
-
 double distance_between(const class8_unit& a, const class8_unit& b) {
     return distancia(a.xx, a.yy, b.xx, b.yy);
 }
@@ -48,7 +44,7 @@ inline bool may_be_below(double q, double bound) {
 }  // namespace
 
 void unit_attack(Main& m) {
-    if (m.section != "play" || max2(m.fps, kChoiceInterval) != 0) return;
+    if (!text_is(m.section, sections::play) || max2(m.fps, kChoiceInterval) != 0) return;
 
     Target targets[kUnits];
     int count = 0;
@@ -90,7 +86,7 @@ void unit_attack(Main& m) {
 
         if (a.range == 1) {
             double best = reach;
-            const bool leaper = text_is(a.name, "giant") && ay <= kGroundedLine;
+            const bool leaper = text_is(a.name, "giant") && ay <= kGroundedY;
             for (int k = 0; k < listed; ++k) {
                 const Target& v = list[k];
                 if (!(v.team != a.team)) continue;
@@ -160,7 +156,7 @@ void unit_attack(Main& m) {
 }
 
 void unit_damage(Main& m) {
-    if (m.section != "play") return;
+    if (!text_is(m.section, sections::play)) return;
 
     for (int i = 1; i < kUnits; ++i) {
         class8_unit& a = unit_at(m, i);

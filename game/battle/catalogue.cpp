@@ -2,6 +2,7 @@
 // the logo screen.
 
 #include "game/battle/battle.h"
+#include "game/core/pools.h"
 #include "game/core/world.h"
 
 namespace rf {
@@ -100,7 +101,7 @@ void card_upload(Main& m) {
     if (m.inicio != "on") return;
     for (int i = 0; i < kCards; ++i) {
         const CardValues v = fll(i);
-        class8_card& c = m.card[static_cast<std::size_t>(i)];
+        class8_card& c = at(m.card, i);
         c.o = "on";
         c.kind = v.kind;
         c.kind2 = v.kind2;

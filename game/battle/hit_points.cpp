@@ -1,25 +1,20 @@
 #include "game/battle/battle.h"
+#include "game/core/pools.h"
 #include "game/core/world.h"
 
 namespace rf {
 
-namespace {
-bool is_unit_slot(int idx) {
-    return idx >= 0 && idx < kUnits;
-}
-}  // namespace
-
 // Every source of damage comes through here; a negative amount heals and nothing caps it.
 void set_hp(Main& m, double atk, int idx) {
-    if (!is_unit_slot(idx)) return;  // a slot outside the pool hits nobody
-    class8_unit& u = m.unit[static_cast<std::size_t>(idx)];
+    if (!unit_slot(idx)) return;  // a slot outside the pool hits nobody
+    class8_unit& u = unit_at(m, idx);
     u.hp = u.hp - atk;
 }
 
 double busca_bono_atk(const Main& m, int atker, int vic) {
-    if (!is_unit_slot(atker) || !is_unit_slot(vic)) return 0;
-    const class8_unit& a = m.unit[static_cast<std::size_t>(atker)];
-    const class8_unit& v = m.unit[static_cast<std::size_t>(vic)];
+    if (!unit_slot(atker) || !unit_slot(vic)) return 0;
+    const class8_unit& a = unit_at(m, atker);
+    const class8_unit& v = unit_at(m, vic);
     // Classes are compared as texts; every live unit has a class, so an attacker without a
     // bonus class matches only a record that never held a unit.
     if (a.bono_kind == v.kind2) return a.attack * a.bono_attack;
@@ -28,8 +23,8 @@ double busca_bono_atk(const Main& m, int atker, int vic) {
 
 // The trailing level closes a tenth of its gap each step, and never lags behind a heal.
 double set_hpimpact(const Main& m, int idx) {
-    if (!is_unit_slot(idx)) return 0;
-    const class8_unit& u = m.unit[static_cast<std::size_t>(idx)];
+    if (!unit_slot(idx)) return 0;
+    const class8_unit& u = unit_at(m, idx);
     double h = u.hp;
     double p = u.hp_impact;
     if (p < h + 0.01) return h;

@@ -5,6 +5,7 @@
 
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
+#include "game/core/pools.h"
 #include "game/core/world.h"
 
 namespace rf {
@@ -13,7 +14,7 @@ void unit_add2(Main& m, double x, double y, int idx) {
     m.ireturning = 0;
     int slot = 0;
     for (int i = 1; i < kUnits; ++i) {
-        if (m.unit[static_cast<std::size_t>(i)].o == "") {
+        if (unit_at(m, i).o == "") {
             slot = i;
             break;
         }
@@ -22,7 +23,7 @@ void unit_add2(Main& m, double x, double y, int idx) {
 
     // obj_x, obj_y, grade, skill_ivar1, skill_ivar2, spark and patrol are not reset: a unit
     // spawned into a freed slot carries on with what the last occupant left there.
-    class8_unit& u = m.unit[static_cast<std::size_t>(slot)];
+    class8_unit& u = unit_at(m, slot);
     u.o = "on";
     u.xx = x;
     u.yy = y;
@@ -58,9 +59,9 @@ void unit_add2(Main& m, double x, double y, int idx) {
 void unit_kind(Main& m, int idx) {
     // -1 means "no template"; any other index outside the catalogue is refused the same way
     // rather than read past its end.
-    if (idx < 0 || idx >= kCards) return;
-    const class8_card& t = m.card[static_cast<std::size_t>(idx)];
-    class8_unit& u = m.unit[static_cast<std::size_t>(m.ireturning)];
+    if (!in_pool(m.card, idx)) return;
+    const class8_card& t = at(m.card, idx);
+    class8_unit& u = unit_at(m, m.ireturning);
     u.kind = t.kind;
     u.kind2 = t.kind2;
     u.name = t.name;
@@ -111,7 +112,7 @@ void unit_upload(Main& m) {
         double r1 = range(m, 600, 1200);
         double r2 = range(m, 0, 200);
         unit_add2(m, r1 + 55, r2 + 55, enemy);
-        m.unit[static_cast<std::size_t>(m.ireturning)].team = 1;
+        unit_at(m, m.ireturning).team = 1;
     }
 }
 
@@ -126,7 +127,7 @@ double busca_speed(double spd, double siz) {
 
 double busca_size(const Main& m, std::string_view k, int idx) {
     std::string_view name;
-    if (idx >= 0 && idx < kUnits) name = m.unit[static_cast<std::size_t>(idx)].name;
+    if (unit_slot(idx)) name = unit_at(m, idx).name;
     if (k == "size") {
         if (name == "giant") return 300;
         if (name == "tiger") return 250;

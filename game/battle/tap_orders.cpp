@@ -1,4 +1,6 @@
 #include "game/battle/battle.h"
+#include "game/core/names.h"
+#include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 
@@ -7,15 +9,15 @@ namespace rf {
 // A tap on the battlefield sends the whole army to that x; its fights wait for the patrol
 // countdown. The marker countdown runs every step, tap or not.
 void unit_click(Main& m) {
-    if (m.section == "play" && m.mouse_up == "on" && m.mouse_on_button == "" &&
+    if (text_is(m.section, sections::play) && m.mouse_up == "on" && m.mouse_on_button == "" &&
         m.walking_on == "") {
         double target_x = m.screen_x + m.mouse_x * (1 / m.zoom);
         for (int i = 1; i < kUnits; ++i) {
-            class8_unit& u = m.unit[static_cast<std::size_t>(i)];
+            class8_unit& u = unit_at(m, i);
             if (!text_is(u.o, "on") || u.team != 0) continue;
             u.mov = "on";
             u.obj_x = target_x;
-            u.obj_y = -255;
+            u.obj_y = kGroundY;
             u.victim = -1;
             u.action = "";
             u.patrol = 25;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 
@@ -116,11 +117,8 @@ std::int32_t irn4(const Main& m) { return m.ireturning; }
 
 namespace {
 // The slot the layout helpers patch; a register outside the list (only a script can put it
-// there) patches nothing visible either.
-class8_plane& patched_slot(Main& m) {
-    bool inside = m.ireturning >= 0 && m.ireturning < kPlanes;
-    return m.plane[static_cast<std::size_t>(inside ? m.ireturning : 0)];
-}
+// there) patches slot 0, which is never drawn.
+class8_plane& patched_slot(Main& m) { return at_or_null(m.plane, m.ireturning); }
 }  // namespace
 
 void SCR(Main& m) { patched_slot(m).screen_move.clear(); }

@@ -4,6 +4,8 @@
 
 #include "game/army/army.h"
 #include "game/battle/battle.h"
+#include "game/core/names.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "game/menus/menus.h"
@@ -96,21 +98,21 @@ void process_run(Main& m) {
     m.mouse_up = "";
     m.mouse_hold = "";
     m.layer_count = 0;
-    if (m.pf.scene != nullptr && m.txt != platform::kNull) m.pf.scene->label(m.txt).text.clear();
+    debug_label_clear(m);
 }
 
 void onBackKeyDown(Main& m) {
     bool close_app = false;
-    if (m.menu == "" && m.section == "logo") close_app = true;
-    if (m.menu == "" && m.section == "portrait") close_app = true;
-    if (m.menu == "" && m.section == "home") close_app = true;
-    if (m.menu == "" && m.section == "item") {
-        m.section = "home";
+    if (m.menu == "" && text_is(m.section, sections::logo)) close_app = true;
+    if (m.menu == "" && text_is(m.section, sections::portrait)) close_app = true;
+    if (m.menu == "" && text_is(m.section, sections::home)) close_app = true;
+    if (m.menu == "" && text_is(m.section, sections::item)) {
+        set_text(m.section, sections::home);
         m.section_effect = 0;
         m.menu_effect = 0;
     }
-    if (m.menu == "" && m.section == "play") {
-        m.section = "home";
+    if (m.menu == "" && text_is(m.section, sections::play)) {
+        set_text(m.section, sections::home);
         m.section_effect = 0;
         m.menu_effect = 0;
     }

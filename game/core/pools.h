@@ -27,9 +27,15 @@ constexpr const T& at(const std::array<T, N>& pool, std::int32_t i) {
     return pool[static_cast<std::size_t>(i)];
 }
 
+// i itself when it is a slot of the pool, else 0: the pool's never-used slot.
+template <class T, std::size_t N>
+constexpr std::int32_t slot_or_null(const std::array<T, N>& pool, std::int32_t i) {
+    return in_pool(pool, i) ? i : 0;
+}
+
 template <class T, std::size_t N>
 constexpr T& at_or_null(std::array<T, N>& pool, std::int32_t i) {
-    return pool[in_pool(pool, i) ? static_cast<std::size_t>(i) : 0];
+    return at(pool, slot_or_null(pool, i));
 }
 
 inline bool unit_slot(std::int32_t i) { return i >= 0 && i < kUnits; }

@@ -1,5 +1,7 @@
 #include "game/core/startup.h"
 
+#include "game/core/pools.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 
 namespace rf {
@@ -69,7 +71,7 @@ bool main_start(Main& m, std::string& error) {
 
     fill(m.sprite);
     for (const CatalogueEntry& e : kCatalogue) {
-        class8_sprite& s = m.sprite[static_cast<std::size_t>(e.index)];
+        class8_sprite& s = at(m.sprite, e.index);
         s.nick = e.nick;
         s.filled = true;
         if (!m.pf.resources->load_sprites(e.path, s.sprite)) {
@@ -93,8 +95,8 @@ bool start_scene(Main& m, std::string& error) {
 
 int find_sprite(const Main& m, std::string_view nick) {
     for (int i = 0; i < kSprites; ++i) {
-        const class8_sprite& s = m.sprite[static_cast<std::size_t>(i)];
-        if (s.filled && s.nick == nick) return i;
+        const class8_sprite& s = at(m.sprite, i);
+        if (s.filled && text_is(s.nick, nick)) return i;
     }
     return -1;
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "game/core/helpers.h"
+#include "game/core/names.h"
+#include "game/core/pools.h"
 #include "game/core/pipeline.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
@@ -25,8 +27,8 @@ std::string_view tile_nick(char (&buf)[5], double set, double tile) {
 }
 
 void add_tile(Main& m, std::string_view nick, double x) {
-    add_plane(m, "basic", nick, x, -255, 0);
-    class8_plane& p = m.plane[static_cast<std::size_t>(m.ireturning)];
+    add_plane(m, "basic", nick, x, kGroundY, 0);
+    class8_plane& p = at(m.plane, m.ireturning);
     p.w = 200 * m.zoom;
     p.h = 200 * m.zoom;
     SCR(m);
@@ -36,7 +38,7 @@ void add_tile(Main& m, std::string_view nick, double x) {
 void BackGround(Main& m) {
     plane_clear(m);
 
-    if (m.section == "play") {
+    if (text_is(m.section, sections::play)) {
         // The backdrop scrolls at half the camera speed; two tiles 3200 apart, alternating
         // 1, 2, 1, 2 along the field, and scaled by the zoom about the ground line.
         const double k = std::floor(m.screen_x * 0.0003125 * 0.5);
@@ -53,10 +55,10 @@ void BackGround(Main& m) {
     if (m.pf.input != nullptr && m.pf.input->back_key_down()) onBackKeyDown(m);
 
     // The back key may just have left the battle: then the ground strip is no longer drawn.
-    if (m.section == "play") {
+    if (text_is(m.section, sections::play)) {
         add_plane(m, "basic", "item3", 0, -315, 0);
         SCR(m);
-        class8_plane& p = m.plane[static_cast<std::size_t>(m.ireturning)];
+        class8_plane& p = at(m.plane, m.ireturning);
         p.w = 3223;
         p.h = 240;
     }
@@ -91,15 +93,15 @@ void BackGround_logo(Main& m) {
     // Stored progress must not load while the logo plays.
     if (m.fps < 149) {
         m.inicio = "";
-        m.section = "logo";
+        set_text(m.section, sections::logo);
     }
 
     add_plane(m, "basic", "drawpoint", 0, 0, 0);
     SCR(m);
-    class8_plane& cover = m.plane[static_cast<std::size_t>(m.ireturning)];
+    class8_plane& cover = at(m.plane, m.ireturning);
     cover.w = 5555;
     cover.h = 5555;
-    m.pf.scene->sprite(cover.GO).tint = platform::Color{0, 0, 0, 1};
+    plane_tint(m, m.ireturning, platform::Color{0, 0, 0, 1});
 
     const std::int32_t n = inte(m.fps * 0.4);
     add_plane(m, "basic", "logo", 0, 0, max2(n, 22));
@@ -110,7 +112,7 @@ void BackGround_logo(Main& m) {
 
     if (m.fps >= 149) {
         m.inicio = "on";
-        m.section = "home";
+        set_text(m.section, sections::home);
     }
 }
 

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/names.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 
@@ -8,7 +10,7 @@ namespace rf {
 
 // The shop list follows a drag one to one and coasts after a fling, slowing by a tenth a step.
 void mymaso_scroll(Main& m) {
-    if (m.section != "item") return;
+    if (!text_is(m.section, sections::item)) return;
     const double my = m.mouse_y - 1800;
     if (m.mouse_down == "on") {
         m.scroll_ini = my;

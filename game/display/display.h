@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/scene.h"
+
 namespace rf {
 
 struct Main;
@@ -16,6 +18,13 @@ void add_plane(Main& m, std::string_view kind, std::string_view nick, double x, 
 void plane_clear(Main& m);
 void draw_punto(Main& m, double x, double y, double rad, std::string_view col);
 void draw_puntoB(Main& m, double x, double y, double rad, std::string_view col);
+// The only writes of the scene outside the display code and the projectiles: the tint
+// (colour and opacity) of display slot idx's sprite, its flash (the sprite blended towards a
+// colour by an amount from 0 to 1), both reset whenever the slot is added again, and the
+// debug label emptied at the end of every step.
+void plane_tint(Main& m, std::int32_t idx, platform::Color tint);
+void plane_flash(Main& m, std::int32_t idx, platform::Color color, float amount);
+void debug_label_clear(Main& m);
 
 // Motion tweens: springy pops of menu quads, looked up by key.
 void motion_add(Main& m, std::string_view k, double x, double y, double scl, double mox,

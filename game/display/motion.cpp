@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "game/core/helpers.h"
+#include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
@@ -12,16 +13,10 @@ namespace {
 // The live tween with this key; when several match, the highest slot wins.
 const class8_motion* live_motion(const Main& m, std::string_view k) {
     for (int i = kMotions - 1; i >= 0; --i) {
-        const class8_motion& t = m.motion[static_cast<std::size_t>(i)];
+        const class8_motion& t = at(m.motion, i);
         if (text_is(t.o, "on") && t.k == k) return &t;
     }
     return nullptr;
-}
-
-// The display slot a tween patch lands on; outside the list it lands on slot 0, never drawn.
-class8_plane& motion_slot(Main& m, std::int32_t idx) {
-    bool inside = idx >= 0 && idx < kPlanes;
-    return m.plane[static_cast<std::size_t>(inside ? idx : 0)];
 }
 
 // A spring that has come to rest: motion_process will not advance it.
@@ -113,7 +108,8 @@ double busca_motion_pos(const Main& m, std::string_view axis, std::string_view k
 }
 
 void MOT(Main& m, std::string_view k, std::int32_t idx) {
-    class8_plane& p = motion_slot(m, idx);
+    // Outside the list the patch lands on slot 0, never drawn.
+    class8_plane& p = at_or_null(m.plane, idx);
     p.w = busca_motion_scl(m, "x", k);
     p.h = busca_motion_scl(m, "y", k);
 }
@@ -122,7 +118,7 @@ void MOT(Main& m, std::string_view k) { MOT(m, k, m.ireturning); }
 
 void MOT2(Main& m, std::string_view k, double x, double y, double x2, double y2,
           std::int32_t idx) {
-    class8_plane& p = motion_slot(m, idx);
+    class8_plane& p = at_or_null(m.plane, idx);
     p.xx = busca_motion_pos(m, "x", k, x, x2);
     p.yy = busca_motion_pos(m, "y", k, y, y2);
     p.w = busca_motion_scl(m, "x", k);

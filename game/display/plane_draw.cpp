@@ -2,6 +2,9 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/names.h"
+#include "game/core/pools.h"
+#include "game/core/startup.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
@@ -9,15 +12,6 @@
 namespace rf {
 
 namespace {
-// Catalogue index of a nick, -1 if none; empty entries never match.
-int _bid(const Main& m, std::string_view nick) {
-    for (int i = 0; i < kSprites; ++i) {
-        const class8_sprite& s = m.sprite[static_cast<std::size_t>(i)];
-        if (s.filled && text_is(s.nick, nick)) return i;
-    }
-    return -1;
-}
-
 // Quads of one kind come in runs (the units, their bars, the coins), so the lookups of one
 // pass remember the last few nicks. The catalogue does not change during the pass.
 struct NickMemo {
@@ -29,7 +23,7 @@ struct NickMemo {
     int find(const Main& m, const std::string& name) {
         for (int k = 0; k < kSize; ++k)
             if (nick[k] != nullptr && text_is(*nick[k], name)) return idx[k];
-        const int found = _bid(m, name);
+        const int found = find_sprite(m, name);
         nick[next] = &name;
         idx[next] = found;
         next = (next + 1) % kSize;
@@ -40,7 +34,7 @@ struct NickMemo {
 // Applies the label style named by the slot; an unknown name keeps whatever the label last had,
 // so a slot's layout carries over to later texts drawn in it.
 void txp(Main& m, int idx) {
-    const class8_plane& p = m.plane[static_cast<std::size_t>(idx)];
+    const class8_plane& p = at(m.plane, idx);
     platform::TextLabel& label = m.pf.scene->label(p.TXT);
     auto style = [&label](float px, float py, platform::TextAlign align, int size) {
         label.pivot_x = px;
@@ -59,7 +53,7 @@ void plane_draw(Main& m) {
     platform::Scene& scene = *m.pf.scene;
     NickMemo memo;
     for (int i = 0; i < kPlanes; ++i) {
-        class8_plane& p = m.plane[static_cast<std::size_t>(i)];
+        class8_plane& p = at(m.plane, i);
         if (!text_is(p.o, "on")) continue;
         // A slot marked in use by hand before it was ever added has no objects to show.
         if (!p.upload.empty()) continue;
@@ -81,7 +75,7 @@ void plane_draw(Main& m) {
             platform::SpriteObject& go = scene.sprite(p.GO);
             int idx = memo.find(m, p.name);
             const class8_sprite* entry =
-                idx >= 0 ? &m.sprite[static_cast<std::size_t>(idx)] : nullptr;
+                idx >= 0 ? &at(m.sprite, idx) : nullptr;
             bool frame_ok = entry != nullptr && p.frame >= 0 &&
                             static_cast<std::size_t>(p.frame) < entry->sprite.size();
             // A quad naming no picture stays hidden but keeps its place in the order, so that

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <string>
 
+#include "game/core/names.h"
+#include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
@@ -11,7 +13,7 @@ namespace {
 // Every slot gets its own sprite object and label the first time it is used; afterwards only
 // its tint and flash are reset, since each user of a slot sets its own.
 void lod(Main& m, int idx) {
-    class8_plane& p = m.plane[static_cast<std::size_t>(idx)];
+    class8_plane& p = at(m.plane, idx);
     platform::Scene& scene = *m.pf.scene;
     if (text_is(p.upload, "on")) {
         p.GO = scene.instantiate_sprite(m.GO_plane1B, 55, 800.4f, 0);
@@ -45,7 +47,7 @@ void add_plane(Main& m, std::string_view kind, std::string_view nick, double x, 
     lod(m, 0);
     const bool hinted = m.in_step && m.plane_hint_valid;
     for (int i = hinted ? m.first_free_plane : 1; i < kPlanes; ++i) {
-        class8_plane& p = m.plane[static_cast<std::size_t>(i)];
+        class8_plane& p = at(m.plane, i);
         if (!p.o.empty()) continue;
         set_text(p.o, "on");
         set_text(p.kind, kind);
@@ -83,21 +85,35 @@ void plane_clear(Main& m) {
 }
 
 void draw_punto(Main& m, double x, double y, double rad, std::string_view col) {
-    add_plane(m, "basic", "drawpoint", m.zoom * x, m.zoom * y + (1 - m.zoom) * (-255), 0);
-    class8_plane& p = m.plane[static_cast<std::size_t>(m.ireturning)];
+    add_plane(m, "basic", "drawpoint", m.zoom * x, m.zoom * y + (1 - m.zoom) * kGroundY, 0);
+    class8_plane& p = at(m.plane, m.ireturning);
     p.screen_move = "";
     p.w = 2 * rad * m.zoom;
     p.h = 2 * rad * m.zoom;
-    m.pf.scene->sprite(p.GO).tint = platform::Color{1, 0.5f, 0.5f, dot_alpha(col)};
+    plane_tint(m, m.ireturning, platform::Color{1, 0.5f, 0.5f, dot_alpha(col)});
 }
 
 void draw_puntoB(Main& m, double x, double y, double rad, std::string_view col) {
     add_plane(m, "basic", "drawpoint", x, y, 0);
-    class8_plane& p = m.plane[static_cast<std::size_t>(m.ireturning)];
+    class8_plane& p = at(m.plane, m.ireturning);
     p.screen_move = "";
     p.w = 2 * rad;
     p.h = 2 * rad;
-    m.pf.scene->sprite(p.GO).tint = platform::Color{1, 0.5f, 0.5f, dot_alpha(col)};
+    plane_tint(m, m.ireturning, platform::Color{1, 0.5f, 0.5f, dot_alpha(col)});
+}
+
+void plane_tint(Main& m, std::int32_t idx, platform::Color tint) {
+    m.pf.scene->sprite(at(m.plane, idx).GO).tint = tint;
+}
+
+void plane_flash(Main& m, std::int32_t idx, platform::Color color, float amount) {
+    platform::SpriteObject& go = m.pf.scene->sprite(at(m.plane, idx).GO);
+    go.flash_color = color;
+    go.flash_amount = amount;
+}
+
+void debug_label_clear(Main& m) {
+    if (m.pf.scene != nullptr && m.txt != platform::kNull) m.pf.scene->label(m.txt).text.clear();
 }
 
 }  // namespace rf

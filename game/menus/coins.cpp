@@ -5,6 +5,8 @@
 
 #include "game/army/army.h"
 #include "game/core/helpers.h"
+#include "game/core/names.h"
+#include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
@@ -14,7 +16,6 @@ namespace rf {
 
 namespace {
 
-constexpr double kBounceLine = -205;
 constexpr double kBounceSpeed = 45;
 constexpr double kPickupReach = 100;
 constexpr double kPickupAfter = 15;    // steps before a coin can be picked up
@@ -24,7 +25,6 @@ constexpr double kCoinSpacing = 20;
 constexpr double kMarkerSteps = 137.5; // counts down to -0.5: drawn on 138 steps
 constexpr double kMarkerTop = 200;
 constexpr double kMarkerRest = -155;
-constexpr double kGround = -255;
 
 bool double_coin_equipped(const Main& m) { return m.item_plus[0].select != -1; }
 
@@ -34,7 +34,7 @@ void coin_add(Main& m, double xF, double yF, double ttl) {
     for (double i = 0; i < ttl; i += 1) {
         int slot = -1;
         for (int s = 0; s < kCoins; ++s) {
-            if (m.coin_play[static_cast<std::size_t>(s)].o.empty()) {
+            if (at(m.coin_play, s).o.empty()) {
                 slot = s;
                 break;
             }
@@ -46,7 +46,7 @@ void coin_add(Main& m, double xF, double yF, double ttl) {
         const double vx = grade_to_coordU("x", theta, 80);
         const double vy = grade_to_coordU("y", theta, 80);
         const double u = range(m, 20, 40);
-        class8_coin_play& c = m.coin_play[static_cast<std::size_t>(slot)];
+        class8_coin_play& c = at(m.coin_play, slot);
         c.o = "on";
         c.xx = xF;
         c.yy = yF;
@@ -57,10 +57,10 @@ void coin_add(Main& m, double xF, double yF, double ttl) {
 }
 
 void coin_run(Main& m) {
-    if (m.section != "play") return;
+    if (!text_is(m.section, sections::play)) return;
 
     for (int i = 0; i < kCoins; ++i) {
-        class8_coin_play& c = m.coin_play[static_cast<std::size_t>(i)];
+        class8_coin_play& c = at(m.coin_play, i);
         if (!text_is(c.o, "on")) continue;
         const double x = c.xx, y = c.yy, vx = c.vel_x, vy = c.vel_y, t = c.tick;
 
@@ -69,9 +69,9 @@ void coin_run(Main& m) {
             const double to_spot = m.screen_pivotx + kCoinSpacing * i - x;
             a = vx + 0.001 * to_spot + (to_spot < 0 ? -1 : 1);
         }
-        const double vy2 = y <= kBounceLine ? kBounceSpeed : (vy - 3) * 0.9;
+        const double vy2 = y <= kGroundedY ? kBounceSpeed : (vy - 3) * 0.9;
 
-        if (t > kPickupAfter && y <= kBounceLine) {
+        if (t > kPickupAfter && y <= kGroundedY) {
             bool heard = false;
             // Every player unit in reach counts, not only the first.
             for (const class8_unit& u : m.unit) {
@@ -91,7 +91,7 @@ void coin_run(Main& m) {
 
         const std::int32_t frame = max2(static_cast<double>(inte(m.fps * 0.3)), 10);
         add_plane(m, "basic", "coin", x + vx, y + vy, frame);
-        class8_plane& q = m.plane[static_cast<std::size_t>(m.ireturning)];
+        class8_plane& q = at(m.plane, m.ireturning);
         q.w = 60;
         q.h = 60;
 
@@ -104,7 +104,7 @@ void coin_run(Main& m) {
 
     // The glow over a unit the companion marked: a sparkle every 16 steps while it lasts.
     for (int i = 0; i < kUnits; ++i) {
-        class8_unit& u = m.unit[static_cast<std::size_t>(i)];
+        class8_unit& u = unit_at(m, i);
         if (!text_is(u.o, "on") || !(u.coin_effect > 0)) continue;
         if (max2(u.coin_effect, 16) == 0)
             fire_add2(m, "heal", u.xx, u.yy + 50, u.xx, u.yy + 55, 0, 0, {0, 20, 0.1});
@@ -122,7 +122,7 @@ void cursor_run(Main& m) {
         motion_add(m, "cursor", 0, 0, 100, 0, 888, 0, -110);
     }
     if (m.cursor_ar[0] > 0) {
-        const double y = std::max(m.cursor_ar[2] + (kGround - m.cursor_ar[2]) * 0.15, kMarkerRest);
+        const double y = std::max(m.cursor_ar[2] + (kGroundY - m.cursor_ar[2]) * 0.15, kMarkerRest);
         add_plane(m, "basic", "cursor", m.cursor_ar[1], y, 0);
         MOT2(m, "cursor", m.cursor_ar[1], y, 5, -100);
         m.cursor_ar[0] -= 1;

@@ -4,6 +4,9 @@
 
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
+#include "game/core/names.h"
+#include "game/core/pools.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/menus/menus.h"
 #include "game/menus/storage.h"
@@ -13,7 +16,7 @@ namespace rf {
 void upload_game(Main& m) {
     // The logo screen holds inicio clear until its last step, so this runs on that step.
     if (m.fps <= 15 || m.inicio != "on") return;
-    m.section = "home";
+    set_text(m.section, sections::home);
     storage_inicio(m);
     card_upload(m);
     m.inicio = "";
@@ -21,7 +24,7 @@ void upload_game(Main& m) {
 
 void new_game(Main& m) {
     if (m.upload != "on") return;
-    m.section = "play";
+    set_text(m.section, sections::play);
 
     m.screen_x = 0;
     m.screen_y = 0;
@@ -45,7 +48,7 @@ void new_game(Main& m) {
     m.section_effect = 0;
 
     for (class8_unit& u : m.unit) u.o = "";
-    for (int i = 0; i < 5; ++i) m.enemy_pop_ar[static_cast<std::size_t>(i)] = 0;
+    for (int i = 0; i < 5; ++i) at(m.enemy_pop_ar, i) = 0;
     for (class8_tree& t : m.tree) t.o = "";
 
     unit_upload(m);

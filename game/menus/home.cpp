@@ -2,6 +2,9 @@
 // every entry clears what the last battle left on the battlefield.
 
 #include "game/core/helpers.h"
+#include "game/core/names.h"
+#include "game/core/pools.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "game/menus/menus.h"
@@ -22,7 +25,7 @@ void clear_battlefield(Main& m) {
 }  // namespace
 
 void menu_home(Main& m) {
-    if (m.section != "home") return;
+    if (!text_is(m.section, sections::home)) return;
     m.section_effect = m.section_effect + 1;
 
     add_plane(m, "menu", "menu test", 0, 0, 0);
@@ -35,7 +38,7 @@ void menu_home(Main& m) {
 
     add_plane(m, "menu", "menu test", 0, 0, 1);
     SCR(m);
-    class8_plane& play = m.plane[static_cast<std::size_t>(m.ireturning)];
+    class8_plane& play = at(m.plane, m.ireturning);
     play.xx = busca_motion_pos(m, "x", "menu home 1", 0, 5);
     play.yy = busca_motion_pos(m, "y", "menu home 1", 0, -5);
     play.w = busca_motion_scl(m, "x", "menu home 1");
@@ -53,7 +56,7 @@ void menu_home(Main& m) {
     }
     if (m.mouse_down == "on" && -187 < m.mouse_x && m.mouse_x < 177 && -111 < m.mouse_y &&
         m.mouse_y < -24) {
-        m.section = "item";
+        set_text(m.section, sections::item);
         m.section_effect = 0;
         m.sound.play_sound(snd::button);
     }

@@ -1,4 +1,5 @@
 #include "game/battle/battle.h"
+#include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/menus/menus.h"
@@ -9,12 +10,12 @@ namespace {
 constexpr int kPopulationButton = 6;
 
 bool equipped(const Main& m, int item) {
-    return m.item_plus[static_cast<std::size_t>(item)].select != -1;
+    return at(m.item_plus, item).select != -1;
 }
 
 const class8_card* template_of(const Main& m, const class8_unit& u) {
-    if (u.idx < 0 || u.idx >= kCards) return nullptr;
-    return &m.card[static_cast<std::size_t>(u.idx)];
+    if (!in_pool(m.card, u.idx)) return nullptr;
+    return &at(m.card, u.idx);
 }
 }  // namespace
 

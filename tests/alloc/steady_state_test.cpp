@@ -9,6 +9,7 @@
 #include <new>
 
 #include "game/battle/battle.h"
+#include "game/core/pools.h"
 #include "game/core/world.h"
 #include "tests/test_world.h"
 
@@ -107,13 +108,13 @@ TEST(SteadyState, CombatStepsAllocateNothing) {
         static constexpr int player_kinds[5] = {0, 1, 2, 5, 0};
         static constexpr int enemy_kinds[5] = {0, 1, 3, 5, 0};
         for (int i = 1; i < kUnits; ++i) {
-            if (m.unit[static_cast<std::size_t>(i)].o == "on") continue;
+            if (unit_at(m, i).o == "on") continue;
             const bool player = wave % 2 == 0;
             const int tmpl = player ? player_kinds[(wave / 2) % 5] : enemy_kinds[(wave / 2) % 5];
             const bool ranged = tmpl == 1 || tmpl == 5;
             const double depth = (ranged ? 450 : 30) + (i % 8) * 20.0;
             unit_add2(m, player ? -depth : depth, -255, tmpl);
-            class8_unit& u = m.unit[static_cast<std::size_t>(m.ireturning)];
+            class8_unit& u = unit_at(m, m.ireturning);
             u.team = player ? 0 : 1;
             u.coin = 2;
             ++wave;
