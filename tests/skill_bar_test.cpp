@@ -348,8 +348,8 @@ TEST(SkillBarRay, HitsEnemiesWithin100OfTheStrike) {
         double dx, dy;
         bool hit;
     };
-    const Case cases[] = {{90, 0, true}, {-99.9, 0, true}, {100, 0, false},
-                          {-100, 0, false}, {60, 79, true}, {60, 80, false}};
+    const Case cases[] = {{90, 0, true},    {-99.9, 0, true}, {100, 0, false},
+                          {-100, 0, false}, {60, 79, true},   {60, 80, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dx " << c.dx << ", dy " << c.dy);
         BarWorld w;

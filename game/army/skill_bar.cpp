@@ -54,11 +54,17 @@ constexpr ButtonSpec kTable[kButtons] = {
     {352.5, -306, 1, 7, 990},
 };
 
-class8_boton_skill& button(Main& m, int slot) { return at(m.boton_skill, slot); }
+class8_boton_skill& button(Main& m, int slot) {
+    return at(m.boton_skill, slot);
+}
 
-bool in_use(const class8_boton_skill& b) { return text_is(b.o, "on"); }
+bool in_use(const class8_boton_skill& b) {
+    return text_is(b.o, "on");
+}
 
-bool live_player(const class8_unit& u) { return text_is(u.o, "on") && u.team == 0; }
+bool live_player(const class8_unit& u) {
+    return text_is(u.o, "on") && u.team == 0;
+}
 
 // The unit's template, or null for a record whose template index is not a card.
 const class8_card* template_of(const Main& m, const class8_unit& u) {
@@ -66,7 +72,9 @@ const class8_card* template_of(const Main& m, const class8_unit& u) {
 }
 
 // The glows pulse four times while a skill acts, every 55 steps from its first.
-bool glow_tick(double tick) { return tick == 1 || tick == 55 || tick == 110 || tick == 165; }
+bool glow_tick(double tick) {
+    return tick == 1 || tick == 55 || tick == 110 || tick == 165;
+}
 
 void add_screen_quad(Main& m, std::string_view nick, double x, double y, std::int32_t frame,
                      double w, double h) {
