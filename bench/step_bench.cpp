@@ -5,7 +5,9 @@
 //
 // The combat step adds everything a battle can have at once: both teams shooting and
 // striking, every projectile slot in flight, every coin slot bouncing and the display list
-// nearly full.
+// nearly full. With skills, the skill bar is in use on top of that: heal, fury and the
+// population skill running every step, the ray striking the front or a release dropping units
+// every other step, and buttons recharging under their covers.
 
 #include <benchmark/benchmark.h>
 
@@ -150,8 +152,9 @@ int live_count(const auto& pool) {
 
 // Fills the free projectile slots with arrows between the back rows and the free coin slots
 // with coins near the front, through the game's own adders so their effect objects exist.
-void top_up(rf::Main& m, int& turn) {
-    for (int i = 1; i < rf::kFires; ++i) {
+// With skills, the last three slots are left for the ray and the population sparkles.
+void top_up(rf::Main& m, int& turn, bool skills) {
+    for (int i = 1; i < (skills ? rf::kFires - 3 : rf::kFires); ++i) {
         if (at(m.fire, i).o == "on") continue;
         const int shooter = 2 + 5 * (turn % 10);  // archers of the player, slots 2, 7, ...
         const int victim = 52 + 5 * (turn % 9);   // archers of the enemy
@@ -165,15 +168,50 @@ void top_up(rf::Main& m, int& turn) {
     if (coins < rf::kCoins) rf::coin_add(m, 300 + (turn % 7) * 40, -150, rf::kCoins - coins);
 }
 
-void BM_CombatStep(benchmark::State& state) {
+void set_up_bar(rf::Main& m) {
+    m.upload = "on";
+    rf::menu_botonskill_upload(m);
+    m.upload = "";
+}
+
+// The skills rewound before every step to keep them acting: heal and fury inside their 219
+// active ticks, the population on the tick of its press below the cap, the ray armed, most bars
+// recharging under their covers. A release every step, alternately at the front (the ray
+// strikes) and behind the army with warriors waiting (the release is taken for them; with 50
+// on the field the cap lets none in).
+void use_skills(rf::Main& m, int& round) {
+    const int turn = round++;
+    rf::class8_boton_skill* b = m.boton_skill.data();
+    for (int i = 0; i < 7; ++i) b[i].bar = i == 2 || i == 3 ? 100 : 40;
+    b[3].execute = "on";
+    b[3].execute_tick = 1 + turn % 218;
+    b[4].execute = "on";
+    b[4].execute_tick = 1 + (turn + 100) % 218;
+    b[6].execute = "on";
+    b[6].execute_tick = 0;
+    m.unit_max = 22;
+    const bool strike = turn % 2 == 0;
+    b[5].execute = "on";
+    b[5].execute_tick = 10;
+    b[0].select = strike ? "" : "on";
+    b[0].number_count = strike ? 0 : 4;
+    m.mouse_up = "on";
+    m.mouse_x = strike ? 0 : -300;
+    m.mouse_y = 0;
+}
+
+void combat_step(benchmark::State& state, bool skills) {
     TestWorld w;
     rf::Main& m = *w.m;
     set_up_combat(m);
+    if (skills) set_up_bar(m);
     const auto army = m.unit;
     int turn = 0;
+    int round = 0;
     // The first steps create the scene objects of the display slots and of the effects.
     for (int k = 0; k < 200; ++k) {
-        top_up(m, turn);
+        top_up(m, turn, skills);
+        if (skills) use_skills(m, round);
         rf::process_run(m);
         m.unit = army;
         w.platform.audio.next_step();
@@ -182,9 +220,11 @@ void BM_CombatStep(benchmark::State& state) {
     long allocations = 0;
     long steps = 0;
     double fires = 0, coins = 0, quads = 0, shots = 0;
+    double rays = 0;
     for (auto _ : state) {
         m.unit = army;
-        top_up(m, turn);
+        top_up(m, turn, skills);
+        if (skills) use_skills(m, round);
         w.platform.audio.next_step();
         w.platform.log.next_step();
         fires += live_count(m.fire);
@@ -197,6 +237,7 @@ void BM_CombatStep(benchmark::State& state) {
         ++steps;
         quads += live_count(m.plane);
         shots += static_cast<double>(w.platform.audio.effects.size());
+        for (int clip : w.platform.audio.effects) rays += clip == m.sound.snd_flylizi_jelly;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     const double n = steps > 0 ? static_cast<double>(steps) : 1;
@@ -206,7 +247,16 @@ void BM_CombatStep(benchmark::State& state) {
     state.counters["coins_before"] = coins / n;
     state.counters["quads"] = quads / n;
     state.counters["sounds"] = shots / n;
+    state.counters["rays"] = rays / n;
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / n;
+}
+
+void BM_CombatStep(benchmark::State& state) {
+    combat_step(state, false);
+}
+
+void BM_CombatStepWithSkills(benchmark::State& state) {
+    combat_step(state, true);
 }
 
 BENCHMARK_CAPTURE(BM_PlayStep, front, Crowd::Front)
@@ -226,6 +276,11 @@ BENCHMARK_CAPTURE(BM_PlayStep, heap, Crowd::Heap)
     ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_CombatStep)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CombatStepWithSkills)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)

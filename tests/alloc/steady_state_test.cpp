@@ -1,6 +1,7 @@
 // A step in steady state allocates nothing: every global allocation in this program is
-// counted, and a run of steps on the home screen, in a battle and in the thick of a fight
-// (projectiles, coins, units falling) must not add to the count.
+// counted, and a run of steps on the home screen, in a battle, in the thick of a fight
+// (projectiles, coins, units falling) and at the skill bar (units bought and dropped, every
+// skill running) must not add to the count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,6 +164,98 @@ TEST(SteadyState, CombatStepsAllocateNothing) {
     EXPECT_GT(most_fires, 10) << "too few projectiles in flight";
     EXPECT_GT(shot_sounds, 0) << "no arrow was launched";
     EXPECT_GT(most_coins, 5) << "too few coins on the field";
+}
+
+// The player works the skill bar in a ten-step round: warriors bought and dropped, heal, fury,
+// the ray bought and fired, the population raised, archers bought and dropped. Between steps
+// (outside the count) energy is topped up, the bars are refilled, the cap is brought down from
+// 24 and fallen enemies are replaced, so every round does all of it again.
+TEST(SteadyState, SkillBarStepsAllocateNothing) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    start_battle(w);
+    Main& m = *w.m;
+    ASSERT_EQ(m.section, "play");
+    w.platform.audio.effects.reserve(512);
+    w.platform.audio.started.reserve(16);
+    w.platform.log.lines.reserve(64);
+
+    struct Tap {
+        double x, y;
+    };
+    const Tap round[10] = {
+        {-450, 200},   // warriors bought
+        {-200, 150},   // and dropped
+        {82.5, -306},  // heal
+        {172.5, -306}, // fury
+        {262.5, -306}, // the ray bought
+        {100, 0},      // and fired
+        {352.5, -306}, // population
+        {-450, 100},   // archers bought
+        {-250, 120},   // and dropped
+        {0, 300},      // a tap that sends the army
+    };
+    int live_enemies = 0;
+    auto prepare = [&](int i) {
+        m.food = 10;
+        for (class8_boton_skill& b : m.boton_skill) b.bar = b.o == "on" ? 100 : b.bar;
+        if (m.unit_max >= 24) m.unit_max = 10;
+        // Keep room under the cap and enemies on the field.
+        int players = 0;
+        live_enemies = 0;
+        for (class8_unit& u : m.unit) {
+            if (u.o != "on") continue;
+            if (u.team == 0 && ++players > 6) u.o = "";
+            if (u.team == 1) ++live_enemies;
+        }
+        for (int k = live_enemies; k < 3; ++k) {
+            unit_add2(m, 600 + 40 * k, -255, 0);
+            m.unit[static_cast<std::size_t>(m.ireturning)].team = 1;
+        }
+        const Tap& t = round[i % 10];
+        w.platform.input.x = t.x;
+        w.platform.input.y = t.y;
+        w.platform.input.down = w.platform.input.up = true;
+        w.platform.audio.next_step();
+        w.platform.log.next_step();
+    };
+
+    // Two rounds to make every display slot and effect object the bar uses once.
+    for (int i = 0; i < 20; ++i) {
+        prepare(i);
+        w.turn();
+    }
+
+    long allocations = 0;
+    int steps_allocating = 0, placements = 0, rays = 0, population_sparkles = 0;
+    int healing = 0, fury = 0;
+    for (int i = 0; i < 300; ++i) {
+        prepare(i);
+        const double live_before = m.unit_total_1;
+        const long before = g_allocations.load();
+        w.turn();
+        const long made = g_allocations.load() - before;
+        allocations += made;
+        steps_allocating += made > 0 ? 1 : 0;
+        int players = 0;
+        for (const class8_unit& u : m.unit) {
+            if (u.o != "on" || u.team != 0) continue;
+            ++players;
+            healing += u.tinta_heal > 0 ? 1 : 0;
+            fury += u.attacks < m.card[static_cast<std::size_t>(u.idx)].attacks ? 1 : 0;
+        }
+        placements += players > live_before ? 1 : 0;
+        for (int clip : w.platform.audio.effects) rays += clip == m.sound.snd_flylizi_jelly;
+        for (const class8_fire& f : m.fire)
+            population_sparkles += f.o == "on" && f.kind == "population" && f.tick == 1;
+    }
+    EXPECT_EQ(allocations, 0) << "in " << steps_allocating << " of 300 skill bar steps";
+    EXPECT_EQ(m.section, "play");
+    EXPECT_EQ(placements, 60) << "two drops a round";
+    EXPECT_EQ(rays, 30) << "one ray a round";
+    EXPECT_EQ(population_sparkles, 60) << "two sparkles a round";
+    EXPECT_GT(healing, 0);
+    EXPECT_GT(fury, 0);
 }
 
 }  // namespace
