@@ -7,7 +7,9 @@
 // striking, every projectile slot in flight, every coin slot bouncing and the display list
 // nearly full. With skills, the skill bar is in use on top of that: heal, fury and the
 // population skill running every step, the ray striking the front or a release dropping units
-// every other step, and buttons recharging under their covers.
+// every other step, and buttons recharging under their covers. Its wave variant has the
+// enemy's side at its largest in every step instead: a full wave of 20 to 24 arriving, the
+// medal tapped open and porings bursting at the front.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,7 @@
 
 #include "game/army/army.h"
 #include "game/battle/battle.h"
+#include "game/core/helpers.h"
 #include "game/core/pipeline.h"
 #include "game/core/pools.h"
 #include "game/core/world.h"
@@ -114,7 +117,11 @@ void BM_PlayStep(benchmark::State& state, Crowd crowd) {
 // 50 player units facing 49 enemies across a front at x = 0: the melee units of both teams in
 // contact there, the archers and bombers behind them within shooting reach. Nobody falls (hit
 // points are raised a thousandfold), so the fight goes on for as long as it is measured.
-void set_up_combat(rf::Main& m) {
+// With waves, the enemy has 24 at the front instead, so that a wave may land, and five of the
+// player's front warriors are porings on the ground among the enemies, bursting every step.
+enum class Mode { Fight, Skills, Waves };
+
+void set_up_combat(rf::Main& m, Mode mode) {
     rf::card_upload(m);
     m.fps = 1000;
     m.section = "play";
@@ -123,14 +130,16 @@ void set_up_combat(rf::Main& m) {
     // warrior, archer, tiger or giant, bomber, warrior
     const int player_kinds[5] = {0, 1, 2, 5, 0};
     const int enemy_kinds[5] = {0, 1, 3, 5, 0};
-    for (int k = 0; k < 99; ++k) {
+    const int units = mode == Mode::Waves ? 74 : 99;
+    for (int k = 0; k < units; ++k) {
         const bool player = k < 50;
         const int n = player ? k : k - 50;
-        const int tmpl = (player ? player_kinds : enemy_kinds)[n % 5];
+        const bool poring = mode == Mode::Waves && player && n % 10 == 9;
+        const int tmpl = poring ? 7 : (player ? player_kinds : enemy_kinds)[n % 5];
         const bool ranged = tmpl == 1 || tmpl == 5;
         // Melee units 12 apart from the front outwards, ranged ones 400 to 900 behind it.
         const double depth = ranged ? 400 + (n % 20) * 25.0 : (n % 30) * 12.0;
-        const double x = player ? -20 - depth : 20 + depth;
+        const double x = poring ? 20 + n : player ? -20 - depth : 20 + depth;
         rf::unit_add2(m, x, -255.1, tmpl);
         rf::class8_unit& u = unit_at(m, m.ireturning);
         u.team = player ? 0 : 1;
@@ -141,7 +150,8 @@ void set_up_combat(rf::Main& m) {
         u.vel_y = -0.1;
     }
     m.unit_total_1 = 50;
-    m.unit_total_2 = 49;
+    m.unit_total_2 = units - 50;
+    if (mode == Mode::Waves) m.enemy_pop_ar[1] = 420;  // the largest waves, 24
 }
 
 int live_count(const auto& pool) {
@@ -152,12 +162,14 @@ int live_count(const auto& pool) {
 
 // Fills the free projectile slots with arrows between the back rows and the free coin slots
 // with coins near the front, through the game's own adders so their effect objects exist.
-// With skills, the last three slots are left for the ray and the population sparkles.
-void top_up(rf::Main& m, int& turn, bool skills) {
-    for (int i = 1; i < (skills ? rf::kFires - 3 : rf::kFires); ++i) {
+void top_up(rf::Main& m, int& turn, Mode mode) {
+    const int enemy_archers = mode == Mode::Waves ? 5 : 9;
+    // With skills, the last three slots are left for the ray and the population sparkles.
+    const int slots = mode == Mode::Skills ? rf::kFires - 3 : rf::kFires;
+    for (int i = 1; i < slots; ++i) {
         if (at(m.fire, i).o == "on") continue;
         const int shooter = 2 + 5 * (turn % 10);  // archers of the player, slots 2, 7, ...
-        const int victim = 52 + 5 * (turn % 9);   // archers of the enemy
+        const int victim = 52 + 5 * (turn % enemy_archers);  // archers of the enemy
         const rf::class8_unit& a = unit_at(m, shooter);
         const rf::class8_unit& v = unit_at(m, victim);
         rf::fire_add2(m, turn % 2 == 0 ? "arrow1" : "bomb", a.xx, a.yy + a.center_y, v.xx,
@@ -200,35 +212,48 @@ void use_skills(rf::Main& m, int& round) {
     m.mouse_y = 0;
 }
 
-void combat_step(benchmark::State& state, bool skills) {
+// Before a wave step: the energy of a full wave, and a medal in the middle of the view with a
+// release right on it.
+void ready_wave(rf::Main& m) {
+    m.food2 = 24;
+    m.poring_gift_ar = {1, m.screen_x - 6, 250, -1, 0, 3.5, -1};
+    const double v = rf::fuin_fuan(m.fps + 1, 100);
+    const double y = 250 + rf::busca_arcomoveB(-100, 0, 2 * v, 0, 100, 0);
+    m.mouse_up = "on";
+    m.mouse_x = 0;
+    m.mouse_y = (y - (1 / m.zoom - 1) * 255) * m.zoom;
+}
+
+void BM_CombatStep(benchmark::State& state, Mode mode) {
     TestWorld w;
     rf::Main& m = *w.m;
-    set_up_combat(m);
-    if (skills) set_up_bar(m);
+    set_up_combat(m, mode);
+    if (mode == Mode::Skills) set_up_bar(m);
     const auto army = m.unit;
     int turn = 0;
     int round = 0;
-    // The first steps create the scene objects of the display slots and of the effects.
-    for (int k = 0; k < 200; ++k) {
-        top_up(m, turn, skills);
-        if (skills) use_skills(m, round);
-        rf::process_run(m);
+    auto prepare = [&] {
         m.unit = army;
+        top_up(m, turn, mode);
+        if (mode == Mode::Skills) use_skills(m, round);
+        if (mode == Mode::Waves) ready_wave(m);
         w.platform.audio.next_step();
         w.platform.log.next_step();
+    };
+    // The first steps create the scene objects of the display slots and of the effects.
+    for (int k = 0; k < 200; ++k) {
+        prepare();
+        rf::process_run(m);
     }
     long allocations = 0;
     long steps = 0;
-    double fires = 0, coins = 0, quads = 0, shots = 0;
+    double fires = 0, coins = 0, quads = 0, shots = 0, arrivals = 0, bursts = 0, medals = 0;
     double rays = 0;
     for (auto _ : state) {
-        m.unit = army;
-        top_up(m, turn, skills);
-        if (skills) use_skills(m, round);
-        w.platform.audio.next_step();
-        w.platform.log.next_step();
+        prepare();
         fires += live_count(m.fire);
         coins += live_count(m.coin_play);
+        const int units_before = live_count(m.unit);
         long before = g_allocations.load(std::memory_order_relaxed);
         auto start = std::chrono::steady_clock::now();
         rf::process_run(m);
@@ -237,7 +262,12 @@ void combat_step(benchmark::State& state, bool skills) {
         ++steps;
         quads += live_count(m.plane);
         shots += static_cast<double>(w.platform.audio.effects.size());
-        for (int clip : w.platform.audio.effects) rays += clip == m.sound.snd_flylizi_jelly;
+        for (int clip : w.platform.audio.effects) {
+            bursts += clip == m.sound.snd_music_heng_jelly;
+            medals += clip == m.sound.snd_64;
+            rays += clip == m.sound.snd_flylizi_jelly;
+        }
+        arrivals += live_count(m.unit) - units_before;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     const double n = steps > 0 ? static_cast<double>(steps) : 1;
@@ -248,15 +278,10 @@ void combat_step(benchmark::State& state, bool skills) {
     state.counters["quads"] = quads / n;
     state.counters["sounds"] = shots / n;
     state.counters["rays"] = rays / n;
+    state.counters["bursts"] = bursts / n;
+    state.counters["medals"] = medals / n;
+    state.counters["units_gained"] = arrivals / n;  // arrivals less the burst porings
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / n;
-}
-
-void BM_CombatStep(benchmark::State& state) {
-    combat_step(state, false);
-}
-
-void BM_CombatStepWithSkills(benchmark::State& state) {
-    combat_step(state, true);
 }
 
 BENCHMARK_CAPTURE(BM_PlayStep, front, Crowd::Front)
@@ -275,12 +300,17 @@ BENCHMARK_CAPTURE(BM_PlayStep, heap, Crowd::Heap)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-BENCHMARK(BM_CombatStep)
+BENCHMARK_CAPTURE(BM_CombatStep, fight, Mode::Fight)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_CombatStepWithSkills)
+BENCHMARK_CAPTURE(BM_CombatStep, skills, Mode::Skills)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_CombatStep, waves, Mode::Waves)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)

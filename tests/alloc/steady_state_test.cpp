@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "game/army/army.h"
 #include "game/battle/battle.h"
+#include "game/core/helpers.h"
 #include "game/core/pools.h"
 #include "game/core/world.h"
 #include "tests/test_world.h"
@@ -256,6 +258,95 @@ TEST(SteadyState, SkillBarStepsAllocateNothing) {
     EXPECT_EQ(population_sparkles, 60) << "two sparkles a round";
     EXPECT_GT(healing, 0);
     EXPECT_GT(fury, 0);
+}
+
+// The enemy's side of a battle at its largest: full waves of up to 24 and raids of 6 arrive,
+// the medal is tapped open and porings burst on the enemies, who then drop coins. Between
+// steps (outside the count) the field is cleared for the next wave, the army is topped up,
+// and porings are set down beside the enemies so that they burst in the counted steps.
+TEST(SteadyState, WavesMedalsAndPoringBurstsAllocateNothing) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    start_battle(w);
+    Main& m = *w.m;
+    ASSERT_EQ(m.section, "play");
+    w.platform.audio.effects.reserve(512);
+    w.platform.audio.started.reserve(16);
+    w.platform.log.lines.reserve(64);
+    m.enemy_pop_ar[1] = 420;  // the enemy's largest cap, 24
+
+    auto live = [&m](double team) {
+        int n = 0;
+        for (const class8_unit& u : m.unit) n += u.o == "on" && u.team == team;
+        return n;
+    };
+    auto between_steps = [&](int i) {
+        const int phase = i % 60;
+        if (phase == 0) {
+            for (class8_unit& u : m.unit)
+                if (u.o == "on" && u.team == 1) u.o = "";
+            m.food2 = m.unit_max2;  // a full wave in the next step
+        }
+        if (phase == 30) m.food2 = 5;  // a raid of 6
+        while (live(0) < 12) {
+            unit_add2(m, m.screen_pivotx + 40.0 * live(0), -255, 0);
+            unit_at(m, m.ireturning).team = 0;
+        }
+        if (phase == 20) {
+            // The medal in the middle of the view, and a tap on it.
+            m.poring_gift_ar = {1, m.screen_x - 6, 250, -1, 0, 3.5, -1};
+            const double v = fuin_fuan(m.fps + 1, 100);
+            const double y = 250 + busca_arcomoveB(-100, 0, 2 * v, 0, 100, 0);
+            w.platform.input.x = 0;
+            w.platform.input.y = (y - (1 / m.zoom - 1) * 255) * m.zoom;
+            w.platform.input.down = w.platform.input.up = true;
+        }
+        if (phase >= 40 && phase % 4 == 0) {
+            // Two porings on the ground beside the first two enemies.
+            int placed = 0;
+            for (int s = 1; s < kUnits && placed < 2; ++s) {
+                const class8_unit& e = unit_at(m, s);
+                if (e.o != "on" || e.team != 1 || e.yy > -205) continue;
+                unit_add2(m, e.xx + 20, -255, 7);
+                ++placed;
+            }
+        }
+    };
+
+    for (int i = 0; i < 240; ++i) {
+        between_steps(i);
+        w.platform.audio.next_step();
+        w.platform.log.next_step();
+        w.turn();
+    }
+
+    long allocations = 0;
+    int steps_allocating = 0, arrived = 0, medals = 0, bursts = 0, most_coins = 0;
+    for (int i = 240; i < 600; ++i) {
+        between_steps(i);
+        w.platform.audio.next_step();
+        w.platform.log.next_step();
+        const int enemies_before = live(1);
+        const long before = g_allocations.load();
+        w.turn();
+        const long made = g_allocations.load() - before;
+        allocations += made;
+        steps_allocating += made > 0 ? 1 : 0;
+        arrived += std::max(0, live(1) - enemies_before);
+        for (int clip : w.platform.audio.effects) {
+            medals += clip == m.sound.snd_64;
+            bursts += clip == m.sound.snd_music_heng_jelly;
+        }
+        int coins = 0;
+        for (const class8_coin_play& c : m.coin_play) coins += c.o == "on";
+        most_coins = std::max(most_coins, coins);
+    }
+    EXPECT_EQ(allocations, 0) << "in " << steps_allocating << " of 360 steps";
+    EXPECT_EQ(m.section, "play");
+    EXPECT_GE(arrived, 6 * 20 + 6 * 6) << "six waves of at least 20 and six raids of 6";
+    EXPECT_EQ(medals, 6) << "every medal was tapped open";
+    EXPECT_GT(bursts, 20);
+    EXPECT_GT(most_coins, 5) << "too few coins from marked enemies";
 }
 
 }  // namespace
