@@ -6,6 +6,7 @@
 // draws the bar and the window; plays the button sound.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "game/core/helpers.h"
 #include "game/core/names.h"
