@@ -60,6 +60,8 @@ const Routine kRoutines[] = {
     routine<static_cast<FireAdd2>(&fire_add2)>("fire_add2"),
     routine<&busca_arcomoveB>("busca_arcomoveB"),
     routine<&coin_add>("coin_add"),
+    // The shop.
+    routine<&busca_item>("busca_item"),
     // Stored progress.
     routine<&storage_int_get>("storage_int_get"),
     routine<&storage_str_get>("storage_str_get"),

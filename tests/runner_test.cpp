@@ -517,6 +517,19 @@ TEST(RunnerCall, TheBackKeyOnTheLogoQuits) {
     }
 }
 
+TEST(RunnerCall, AsksTheShopsItemTable) {
+    Result r = run(
+        "1 call busca_item \"desc\" \"1\"\n"
+        "1 call busca_item \"cost\" \"buy item 4\"\n"
+        "1 call busca_item \"name\" \"4\"\n");
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"step\":1,\"call\":\"busca_item\",\"result\":"
+              "\" Increase your population units \\n for just 4 cell of energy\"}\n"
+              "{\"step\":1,\"call\":\"busca_item\",\"result\":\"20000\"}\n"
+              "{\"step\":1,\"call\":\"busca_item\",\"result\":\"\"}\n");
+}
+
 // --- input --------------------------------------------------------------------------------
 
 TEST(RunnerInput, ThePointerReachesTheWorldRoundedHalfToEven) {

@@ -559,6 +559,48 @@ TEST_F(SdlRender, LabelLinesBreakAndAlignWithinTheWidest) {
     }
 }
 
+TEST_F(SdlRender, FurtherLinesRunOnBelowTheFirst) {
+    for (float pivot_y : {0.5f, 1.0f, 0.0f}) {
+        SCOPED_TRACE(pivot_y);
+        auto box_of = [&](const std::string& text, float y) {
+            scene_ = std::make_unique<Scene>();
+            TextLabel& l = label(text, 0, y);
+            l.pivot_x = 0;
+            l.pivot_y = pivot_y;
+            l.align = TextAlign::UpperLeft;
+            l.font_size = 35;
+            render();
+            return lit();
+        };
+        Box one = box_of("HHHH", 0);
+        Box two = box_of("HHHH\nHHHH", 0);
+        ASSERT_FALSE(one.empty());
+        ASSERT_FALSE(two.empty());
+        EXPECT_EQ(two.y0, one.y0) << "the first line stays where a one-line text sits";
+        EXPECT_GT(two.y1, one.y1 + 30) << "the second line lies below it";
+    }
+    // A shop row: the title line at y + 45 and a two-line description at y - 5 do not touch.
+    scene_ = std::make_unique<Scene>();
+    auto row_label = [&](const std::string& text, float y) -> TextLabel& {
+        TextLabel& l = label(text, -337.5f, y);
+        l.pivot_x = 0;
+        l.pivot_y = 0.5f;
+        l.align = TextAlign::UpperLeft;
+        l.font_size = 35;
+        return l;
+    };
+    row_label("Population", 210);
+    render();
+    Box title = lit();
+    scene_ = std::make_unique<Scene>();
+    row_label(" Increase your population units \n for just 4 cell of energy", 160);
+    render();
+    Box desc = lit();
+    ASSERT_FALSE(title.empty());
+    ASSERT_FALSE(desc.empty());
+    EXPECT_GT(desc.y0, title.y1);
+}
+
 TEST_F(SdlRender, LabelsTakeTheirColourAndShareTheSortingOrder) {
     TextLabel& l = label("HHHH", 0, 0, 2);
     l.font_size = 60;

@@ -145,6 +145,7 @@ bool TextCache::rasterise(std::string_view text, int size, TextAlign align, Text
                 SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
                 out.w = width;
                 out.h = height;
+                out.line_h = TTF_FontHeight(f);
             }
             SDL_FreeSurface(all);
         }

@@ -22,6 +22,7 @@ public:
     struct Text {
         SDL_Texture* texture = nullptr;  // white text with coverage in alpha; null: nothing to show
         int w = 0, h = 0;                // the text's rectangle, pixels
+        int line_h = 0;                  // the height of one line of it
     };
 
     explicit TextCache(std::size_t capacity = 256) : capacity_(capacity == 0 ? 1 : capacity) {}

@@ -349,5 +349,37 @@ TEST(SteadyState, WavesMedalsAndPoringBurstsAllocateNothing) {
     EXPECT_GT(most_coins, 5) << "too few coins from marked enemies";
 }
 
+// The shop with its rows, the purchase window and the free-coin window over it, and the
+// unfolded settings row: once every piece has appeared, their steps allocate nothing.
+TEST(SteadyState, ShopAndWindowStepsAllocateNothing) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    Main& m = *w.m;
+    auto tap = [&](double x, double y) {
+        w.platform.input.x = x;
+        w.platform.input.y = y;
+        w.platform.input.down = w.platform.input.up = true;
+        w.turn();
+        for (int i = 0; i < 120; ++i) w.turn();  // until everything has popped in
+    };
+    for (int i = 0; i < 199; ++i) w.turn();
+    tap(0, -67);
+    ASSERT_EQ(m.section, "item");
+    m.item_plus[1].bought = "on";
+    m.item_plus[1].select = 1;
+    EXPECT_EQ(allocations_during(w, 100), 0) << "in the shop";
+    tap(398.75, 190);
+    ASSERT_EQ(m.menu, "buy item 0");
+    EXPECT_EQ(allocations_during(w, 100), 0) << "with the purchase window open";
+    m.gold = 50000;  // the longer offer takes room in its slot's text once
+    for (int i = 0; i < 5; ++i) w.turn();
+    EXPECT_EQ(allocations_during(w, 100), 0) << "with the item affordable";
+    tap(350, 300);
+    ASSERT_EQ(m.menu, "free gold");
+    tap(413.25, -310);
+    ASSERT_EQ(m.button_cfg, "on");
+    EXPECT_EQ(allocations_during(w, 100), 0) << "with the gold window and the settings row";
+}
+
 }  // namespace
 }  // namespace rf
