@@ -643,6 +643,36 @@ TEST_F(SdlRender, UnchangedLabelIsRasterisedOnce) {
     EXPECT_EQ(renderer_->text_rasterisations(), before + 4);
 }
 
+// White letters over the brightest backdrop still read: a thin dark outline frames them.
+TEST_F(SdlRender, LabelsKeepADarkOutlineOverAWhiteBackdrop) {
+    SpriteObject& square = add(1, 0, 0, 0);  // white, 320 x 320 around the centre
+    square.scale_x = square.scale_y = 2000;
+    TextLabel& l = label("HHHH", 0, 0, 1);
+    l.font_size = 40;
+    render();
+    int dark = 0;
+    for (int y = 320; y < 400; ++y)
+        for (int x = 480; x < 800; ++x) {
+            Rgb p = rgb(renderer_->pixel(x, y));
+            if (p.r + p.g + p.b < 120) ++dark;
+        }
+    EXPECT_GT(dark, 150) << "the outline around four capitals";
+    // Without the square, the letters' dark frame is all that is not lit: the lit letters sit
+    // where they sat before the outline, a few pixels right of the pivot.
+    scene_ = std::make_unique<Scene>();
+    TextLabel& alone = label("HHHH", 0, 0, 1);
+    alone.font_size = 40;
+    alone.pivot_x = 0;
+    alone.align = TextAlign::UpperLeft;
+    render();
+    int white_x0 = kViewWidth;
+    for (int y = 320; y < 400; ++y)
+        for (int x = 600; x < 800; ++x)
+            if (rgb(renderer_->pixel(x, y)).r > 200) white_x0 = std::min(white_x0, x);
+    EXPECT_GE(white_x0, 641);
+    EXPECT_LE(white_x0, 646);
+}
+
 TEST_F(SdlRender, EmptyLabelDrawsNothing) {
     label("", 0, 0);
     long before = renderer_->text_rasterisations();

@@ -324,7 +324,10 @@ void SceneRenderer::draw_label(const TextLabel& l) {
     // The pivot is a point of the text's rectangle, in fractions from its lower left.
     float left = std::round(view_x(l.x) - l.pivot_x * static_cast<float>(t->w));
     float top = std::round(view_y(l.y) - (1.0f - l.pivot_y) * static_cast<float>(t->h));
-    SDL_FRect dst{left, top, static_cast<float>(t->w), static_cast<float>(t->h)};
+    // The outline reaches beyond the text's rectangle and moves no letter.
+    const float pad = static_cast<float>(t->pad);
+    SDL_FRect dst{left - pad, top - pad, static_cast<float>(t->w) + 2 * pad,
+                  static_cast<float>(t->h) + 2 * pad};
     SDL_SetTextureColorMod(t->texture, channel(l.color.r), channel(l.color.g), channel(l.color.b));
     SDL_SetTextureAlphaMod(t->texture, alpha);
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
