@@ -10,9 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "app/ad_setup.h"
 #include "game/core/pipeline.h"
 #include "game/core/startup.h"
 #include "game/core/world.h"
+#include "platform/ads/house_ad_card.h"
+#include "platform/ads/house_ads.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
@@ -171,7 +174,7 @@ int run_realtime(const Options& options) {
     }
     platform::SeededRandom random(options.seed_given ? options.seed : clock_seed());
     WindowApp app;
-    platform::HeadlessAds ads;  // serves nothing yet
+    platform::HouseAds ads;  // our own house adverts
 
     platform::Platform pf;
     pf.scene = &scene;
@@ -186,6 +189,10 @@ int run_realtime(const Options& options) {
     auto m = std::make_unique<Main>(pf);
 
     std::string error;
+    if (!setup_ads(options, m->ads, error)) {
+        std::fprintf(stderr, "rushfield: %s\n", error.c_str());
+        return 2;
+    }
     if (!start_scene(*m, error)) {
         std::fprintf(stderr, "rushfield: %s\n", error.c_str());
         return 3;
@@ -214,6 +221,9 @@ int run_realtime(const Options& options) {
     platform::ParticleDrawer particles;  // goes before the SDL renderer it made its dot with
     renderer.set_effect_drawer(&particles);
     platform::SeededRandom effect_random(kEffectSeed);
+    // An advert's card covers the game and takes the pointer and the back key while it is up.
+    platform::HouseAdCard ad_card(ads);
+    renderer.set_overlay_drawer(&ad_card);
 
     // Each turn of the loop is one rendered frame: it reads the frame's events and samples the
     // pointer (mouse_run through frame_callback), runs as many fixed steps as the clock owes
@@ -231,6 +241,7 @@ int run_realtime(const Options& options) {
             if (e.type == SDL_QUIT) closed = true;
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0)
                 toggle_fullscreen(sdl.window);
+            if (ad_card.handle(e, sdl.renderer)) continue;
             input.handle(e);
         }
         if (closed) break;
@@ -246,6 +257,7 @@ int run_realtime(const Options& options) {
 
         platform::simulate_effects(
             scene, static_cast<float>(std::min(frame_seconds, kMaxEffectSeconds)), effect_random);
+        ads.advance(std::min(frame_seconds, kMaxEffectSeconds));
         renderer.draw(scene);
         SDL_RenderPresent(sdl.renderer);
 

@@ -6,11 +6,14 @@
 #include <sstream>
 #include <string>
 
+#include "app/ad_setup.h"
 #include "app/paths.h"
 #include "app/script.h"
 #include "game/core/pipeline.h"
 #include "game/core/startup.h"
 #include "game/core/world.h"
+#include "platform/ads/house_ad_card.h"
+#include "platform/ads/house_ads.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
@@ -42,9 +45,16 @@ struct Machine {
         p.random = &random;
         p.log = &log;
         p.app = &app;
-        p.ads = &ads;
+        p.ads = house_ads ? static_cast<platform::AdNetwork*>(&house) : &ads;
         return p;
     }
+
+    // Offscreen runs show our own house adverts, as a window does, but a script makes them
+    // ready; headless runs record the shows only.
+    platform::AdNetwork& network() {
+        return house_ads ? static_cast<platform::AdNetwork&>(house) : ads;
+    }
+    void report(platform::AdEvent e) { house_ads ? house.report(e) : ads.report(e); }
 
     platform::Scene scene;
     platform::FileResources resources;
@@ -57,6 +67,8 @@ struct Machine {
     platform::HeadlessLog log;
     platform::HeadlessApp app;
     platform::HeadlessAds ads;
+    bool house_ads = false;
+    platform::HouseAds house{false};
 };
 
 void press(platform::HeadlessInput& in, const Command& c) {
@@ -135,6 +147,7 @@ int run_script(const Options& options, std::string_view script_text, std::string
     // Start-up, as the scene would: platform first, then the scene scripts.
     auto machine = std::make_unique<Machine>(resolve_asset_dir(options), options.seed);
     Machine& pc = *machine;
+    pc.house_ads = offscreen;
     if (!options.store.empty()) {
         pc.file_store = platform::open_sqlite_store(options.store, &pc.log);
         if (pc.file_store == nullptr) {
@@ -145,10 +158,10 @@ int run_script(const Options& options, std::string_view script_text, std::string
     }
     auto world = std::make_unique<Main>(pc.bundle());
     Main& m = *world;
-    // The scene's advertising settings for the local network: nothing here is an account.
-    m.ads.add_on = options.ads_on ? "on" : "off";
-    m.ads.APP_ID = "rushfield";
-    m.ads.zoneIds = {"interstitial"};
+    if (!setup_ads(options, m.ads, error)) {
+        err << error << '\n';
+        return kExitBadInput;
+    }
     if (!start_scene(m, error)) {
         err << error << '\n';
         return kExitEnvironment;
@@ -162,6 +175,8 @@ int run_script(const Options& options, std::string_view script_text, std::string
         }
         renderer->show_particles();
     }
+    platform::HouseAdCard ad_card(pc.house);
+    if (renderer) renderer->set_overlay_drawer(&ad_card);
     // Offscreen frames come at the step rate, and the particles move by a fixed frame time from
     // a fixed seed of their own, so the same run gives the same screenshots on every machine.
     platform::SeededRandom effect_random(kEffectSeed);
@@ -174,7 +189,7 @@ int run_script(const Options& options, std::string_view script_text, std::string
     for (long step = 1; step <= last; ++step) {
         pc.audio.next_step();
         pc.log.next_step();
-        pc.ads.deliver_events();
+        pc.network().deliver_events();
 
         while (next < commands.size() && commands[next].step < step) ++next;
         std::size_t first = next;
@@ -209,11 +224,10 @@ int run_script(const Options& options, std::string_view script_text, std::string
                     break;
                 }
                 case Command::Verb::Ad:
-                    pc.ads.report(
-                        c.ad == Command::AdEvent::Ready    ? platform::HeadlessAds::Event::Ready
-                        : c.ad == Command::AdEvent::Expire ? platform::HeadlessAds::Event::Expire
-                                                           : platform::HeadlessAds::Event::Reward);
-                    pc.ads.deliver_events();
+                    pc.report(c.ad == Command::AdEvent::Ready    ? platform::AdEvent::Ready
+                              : c.ad == Command::AdEvent::Expire ? platform::AdEvent::Expire
+                                                                 : platform::AdEvent::Reward);
+                    pc.network().deliver_events();
                     break;
                 default:
                     press(pc.input, c);
@@ -221,12 +235,15 @@ int run_script(const Options& options, std::string_view script_text, std::string
             }
         }
 
-        // One loop turn: a rendered frame samples the input, then one fixed step.
+        // One loop turn: a rendered frame samples the input (what an advert's card takes
+        // never reaches the game), then one fixed step.
+        if (pc.house_ads) pc.house.filter(pc.input);
         frame_callback(m);
         fixed_step_callback(m);
         pc.input.next_frame();
         if (renderer) {
             platform::simulate_effects(pc.scene, kEffectFrameSeconds, effect_random);
+            pc.house.advance(kEffectFrameSeconds);
             renderer->render(pc.scene);
         }
 

@@ -240,6 +240,7 @@ void SceneRenderer::draw(const Scene& scene) {
                 break;
         }
     }
+    if (overlay_drawer_ != nullptr) overlay_drawer_->draw(renderer_, text_);
 }
 
 void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
