@@ -685,6 +685,22 @@ TEST(RunnerRun, TheAdvertisingAccountComesFromTheSettingsFileOnly) {
     EXPECT_NE(missing.err.find(file.string()), std::string::npos) << missing.err;
 }
 
+TEST(RunnerRun, TheScoreAndAdvertisingRoutinesCanBeCalled) {
+    Result r = run(
+        "1 call ads_run\n"
+        "1 expect ads_cs.time_ads == -2\n"
+        "2 set ads_cs.showad_on \"on\"\n"
+        "2 call ShowAd\n"
+        "2 expect log == [\"null ad\"]\n"
+        "3 call RequestVideo\n"
+        "3 set section \"play\"\n"
+        "3 call score_run\n"
+        // The call shows the result screen's first step; the step itself is the logo's.
+        "3 expect section_effect == 1\n"
+        "3 expect section == \"logo\"\n");
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+}
+
 // Offscreen, a shown advert is our own house card, as in a window: it covers the game and takes
 // the taps meant for it. Headless, the same script only records the show.
 TEST(RunnerRun, OffscreenTheHouseAdvertsCardTakesTheTapsWhileItIsUp) {
