@@ -20,6 +20,9 @@ namespace {
 void play_sound(Main& m, std::string_view k) {
     m.sound.play_sound_text(k);
 }
+void ShowAd(Main& m) { m.ads.ShowAd(); }
+void RequestVideo(Main& m) { m.ads.RequestVideo(); }
+void ads_run(Main& m) { m.ads.ads_run(); }
 
 // fire_add2 also has a brace-list overload for the game's own callers.
 using FireAdd2 = void (*)(Main&, std::string_view, double, double, double, double, std::int32_t,
@@ -70,6 +73,11 @@ const Routine kRoutines[] = {
     // Sound and the back key.
     routine<&play_sound>("play_sound"),
     routine<&onBackKeyDown>("onBackKeyDown"),
+    // The score and the advertising script.
+    routine<&score_run>("score_run"),
+    routine<&ShowAd>("ShowAd"),
+    routine<&RequestVideo>("RequestVideo"),
+    routine<&ads_run>("ads_run"),
 };
 
 bool fits(ArgKind k, const Value& v) {

@@ -89,6 +89,26 @@ TEST(SteadyState, BattleStepsAllocateNothing) {
     EXPECT_EQ(allocations_during(w, 200), 0) << "in a battle, section " << w.m->section;
 }
 
+// A lost battle's result screen after its one commit: the six lines with the stored bests read
+// on every step, the panel, the back button and its tween, while the enemy marches on.
+TEST(SteadyState, ResultScreenStepsAllocateNothing) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    start_battle(w);
+    Main& m = *w.m;
+    for (class8_unit& u : m.unit)
+        if (u.team == 0) u.o = "";
+    m.gold_catch = 123456;
+    m.score_kills = 1234;
+    // A full meter: each new point of energy would draw one more cell, in a display slot used
+    // for the first time.
+    m.food = 10;
+    for (int i = 0; i < 80; ++i) w.turn();  // past the commit and the button's pop-in
+    ASSERT_EQ(m.section, "play");
+    ASSERT_GT(m.section_effect, 16);
+    EXPECT_EQ(allocations_during(w, 200), 0) << "on the result screen";
+}
+
 // Two armies meet at x = 0 and fight it out: archers and bombers shoot from behind, warriors,
 // tigers and giants strike at the front, the fallen drop coins and the player's units pick
 // them up. Fresh units fill the freed slots between steps (outside the count), so the fight
