@@ -262,6 +262,13 @@ int run_script(const Options& options, std::string_view script_text, std::string
 
         if (pc.app.quit_requested()) {
             err << "quit at step " << step << '\n';
+            // A script that meant to quit has nothing left to check; one that did not must fail.
+            for (std::size_t i = end; i < commands.size(); ++i) {
+                if (commands[i].verb != Command::Verb::Expect || commands[i].step > last) continue;
+                err << "step " << commands[i].step << ": expect " << commands[i].source
+                    << " not checked: the game quit at step " << step << '\n';
+                failed = true;
+            }
             break;
         }
     }

@@ -510,11 +510,36 @@ TEST(RunnerCall, PassesListsAndPatchesThroughTheResultRegister) {
 
 TEST(RunnerCall, TheBackKeyOnTheLogoQuits) {
     for (const char* how : {"5 call onBackKeyDown\n", "5 back\n"}) {
-        Result r = run(std::string(how) + "5 dump fps\n6 dump fps\n6 expect fps == 0\n");
+        Result r = run(std::string(how) + "5 dump fps\n5 expect fps == 5\n6 dump fps\n");
         EXPECT_EQ(r.status, kExitOk) << how;
         EXPECT_EQ(r.out, "{\"step\":5,\"fps\":5}\n") << how;
         EXPECT_EQ(r.err, "quit at step 5\n") << how;
     }
+}
+
+// The expects of the quit step itself still run; every later one is named as not checked, so
+// a script that quits early can never pass by skipping what it meant to check.
+TEST(RunnerRun, AQuitLeavesTheLaterExpectsUncheckedAndFails) {
+    Result r =
+        run("5 back\n"
+            "5 expect fps == 5\n"
+            "100 expect section == \"nonsense\"\n"
+            "6 dump fps\n"
+            "7 expect fps == 7\n");
+    EXPECT_EQ(r.status, kExitExpectFailed);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "quit at step 5\n"
+              "step 7: expect fps == 7 not checked: the game quit at step 5\n"
+              "step 100: expect section == \"nonsense\" not checked: the game quit at step 5\n");
+
+    // A failed expect at the quit step is reported as usual, before the unchecked ones.
+    Result both = run("5 back\n5 expect fps == 4\n6 expect fps == 6\n");
+    EXPECT_EQ(both.status, kExitExpectFailed);
+    EXPECT_EQ(both.err,
+              "step 5: expect fps == 4 failed (actual 5)\n"
+              "quit at step 5\n"
+              "step 6: expect fps == 6 not checked: the game quit at step 5\n");
 }
 
 // --- input --------------------------------------------------------------------------------
