@@ -10,14 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -302,9 +300,10 @@ TEST_F(StoreTest, AFolderInThePlaceOfTheFileIsMovedAside) {
     EXPECT_TRUE(fs::is_directory(file_.string() + ".damaged-1/inside"));
 }
 
-// Runs the writer, kills it with SIGKILL at a random moment and returns the keys it acknowledged.
-std::vector<int> run_and_kill(const fs::path& file, const std::string& prefix, int delay_us,
-                              bool wait_for_first_ack) {
+// Runs the writer, kills it with SIGKILL once it has acknowledged `kill_after` sets (at once
+// when 0, while it opens the store), and returns the keys it acknowledged. The kill follows
+// the writer's own progress, never the clock, so a slow disk only makes the test slower.
+std::vector<int> run_and_kill(const fs::path& file, const std::string& prefix, int kill_after) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -328,15 +327,17 @@ std::vector<int> run_and_kill(const fs::path& file, const std::string& prefix, i
 
     std::string out;
     char buf[4096];
-    if (wait_for_first_ack) {
-        pollfd p{fds[0], POLLIN, 0};
-        while (out.find('\n') == std::string::npos && poll(&p, 1, 5000) > 0) {
-            ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            out.append(buf, static_cast<std::size_t>(n));
+    pollfd p{fds[0], POLLIN, 0};
+    while (std::count(out.begin(), out.end(), '\n') < kill_after) {
+        // A writer that stops acknowledging is a failure of its own, not a reason to hang.
+        if (poll(&p, 1, 30000) <= 0) {
+            ADD_FAILURE() << "the writer acknowledged nothing for 30 s";
+            break;
         }
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
     kill(pid, SIGKILL);
     ssize_t n;
     while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
@@ -360,9 +361,9 @@ TEST_F(StoreTest, EveryAcknowledgedSetSurvivesAKill) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         const std::string prefix = "t" + std::to_string(trial) + " ";
         // A few kills land while the store is being opened or created.
-        bool early = trial % 8 == 0;
-        int delay_us = early ? static_cast<int>(rng() % 3000) : static_cast<int>(rng() % 60000);
-        std::vector<int> acked = run_and_kill(file_, prefix, delay_us, !early);
+        const int kill_after = trial % 8 == 0 ? 0 : 1 + static_cast<int>(rng() % 30);
+        std::vector<int> acked = run_and_kill(file_, prefix, kill_after);
+        ASSERT_GE(static_cast<int>(acked.size()), kill_after);
         for (std::size_t i = 0; i < acked.size(); ++i) ASSERT_EQ(acked[i], static_cast<int>(i));
         survivors.emplace_back(prefix, static_cast<int>(acked.size()));
 
@@ -379,17 +380,14 @@ TEST_F(StoreTest, EveryAcknowledgedSetSurvivesAKill) {
                 ASSERT_EQ(store->get_string(key), "value " + std::to_string(i)) << key;
         }
     }
-    int total = 0;
+    // Later trials do not disturb what earlier ones left.
     auto store = open();
     ASSERT_NE(store, nullptr);
     for (const auto& [prefix, count] : survivors) {
-        total += count;
         if (count > 0) {
             EXPECT_TRUE(store->has(prefix + std::to_string(count - 1))) << prefix;
         }
     }
-    // The kills must have come in the middle of writing, not before it began.
-    EXPECT_GT(total, kTrials * 5);
     store.reset();
     EXPECT_EQ(pragma(file_, "PRAGMA integrity_check"), "ok");
     EXPECT_FALSE(fs::exists(file_.string() + ".damaged-1"));
