@@ -115,6 +115,16 @@ bool compare(const Value& actual, Command::Op op, const Value& expected) {
     return false;
 }
 
+// The store's messages go to the run's stderr, with its other complaints.
+class StreamLog final : public platform::Log {
+public:
+    explicit StreamLog(std::ostream& out) : out_(out) {}
+    void line(std::string_view text) override { out_ << text << '\n'; }
+
+private:
+    std::ostream& out_;
+};
+
 }  // namespace
 
 int run_script(const Options& options, std::string_view script_text, std::string_view name,
@@ -133,10 +143,11 @@ int run_script(const Options& options, std::string_view script_text, std::string
                                           : script.last_step;
 
     // Start-up, as the scene would: platform first, then the scene scripts.
+    StreamLog store_log(err);  // outlives the machine's store
     auto machine = std::make_unique<Machine>(resolve_asset_dir(options), options.seed);
     Machine& pc = *machine;
     if (!options.store.empty()) {
-        pc.file_store = platform::open_sqlite_store(options.store, &pc.log);
+        pc.file_store = platform::open_sqlite_store(options.store, &store_log);
         if (pc.file_store == nullptr) {
             err << "cannot open the store '" << options.store << "'\n";
             return kExitEnvironment;

@@ -675,6 +675,38 @@ TEST(RunnerRun, WithoutAStoreFileProgressLivesOnlyForTheRun) {
             fs::remove(e.path(), ec);
 }
 
+// What the store has to say reaches stderr once; a store that cannot be made ends the run.
+TEST(RunnerRun, TheStoresMessagesReachStderrOnce) {
+    fs::path dir = fs::temp_directory_path() / ("rf_runner_bad_store_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path damaged = dir / "progress.db";
+    std::ofstream(damaged) << "not a database, though long enough to have a header..........";
+    Result r = run("1 dump store\n", {"--store", damaged.string()});
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, "{\"step\":1,\"store\":{}}\n");
+    EXPECT_EQ(r.err, "progress store '" + damaged.string() +
+                         "' cannot be used (file is not a database); kept it as '" +
+                         damaged.string() + ".damaged-1' and started a fresh store\n");
+
+    std::ofstream(dir / "blocker") << "a file where a folder should be";
+    const fs::path unmakeable = dir / "blocker" / "progress.db";
+    Result none = run("1 dump store\n", {"--store", unmakeable.string()});
+    EXPECT_EQ(none.status, kExitEnvironment);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err.rfind("progress store '" + unmakeable.string() +
+                                 "': cannot create the folder '" + (dir / "blocker").string() +
+                                 "' (",
+                             0),
+              0u)
+        << none.err;
+    EXPECT_NE(none.err.find("); progress will not be saved\ncannot open the store '" +
+                            unmakeable.string() + "'\n"),
+              std::string::npos)
+        << none.err;
+    fs::remove_all(dir);
+}
+
 TEST(RunnerRun, AdsOffConfiguresNothing) {
     Result on = run("1 ad ready\n1 expect log has \"OnRequestInterstitial\"\n");
     EXPECT_EQ(on.status, kExitOk) << on.err;
