@@ -17,6 +17,7 @@
 #include "app/paths.h"
 #include "app/script.h"
 #include "game/core/startup.h"
+#include "game/services/sound.h"
 
 namespace rf::app {
 namespace {
@@ -24,32 +25,26 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder that holds every sheet of the catalogue (forty 32 x 32 frames each, a PNG header of
-// the stated size) and every sound clip (a WAV header): enough for the resource loader.
+// the stated size) and every sound clip the game loads (a WAV header): enough for the resource
+// loader. One clip can be left out or damaged, to see the run end with its name.
 class AssetFolder {
   public:
-    AssetFolder() {
-        root_ = fs::temp_directory_path() / ("rf_runner_assets_" + std::to_string(::getpid()));
+    enum class Clip { Sound, Missing, NotAWav };
+
+    explicit AssetFolder(std::string_view odd_clip = "", Clip how = Clip::Sound) {
+        root_ = fs::temp_directory_path() / ("rf_runner_assets_" + std::to_string(::getpid()) +
+                                             (odd_clip.empty() ? "" : "_odd"));
+        fs::remove_all(root_);
         fs::create_directories(root_);
         for (const CatalogueEntry& e : kCatalogue) write_sheet(e.path);
-        static const char* kClips[] = {"sound/313269_01_RadioRant__ID__251256_",
-                                       "sound/321782_easter",
-                                       "sound/8",
-                                       "sound/2",
-                                       "sound/9",
-                                       "sound/23",
-                                       "sound/66",
-                                       "sound/music_heng_jelly",
-                                       "sound/Sound 2",
-                                       "sound/dialogin_jelly",
-                                       "sound/dialogout_jelly",
-                                       "sound/64",
-                                       "sound/flylizi_jelly",
-                                       "sound/createdj_jelly",
-                                       "sound/effect-button_fruit"};
-        for (const char* c : kClips) {
+        for (const char* c : sound_clip_paths()) {
+            const Clip kind = c == odd_clip ? how : Clip::Sound;
+            if (kind == Clip::Missing) continue;
             fs::path p = root_ / (std::string(c) + ".wav");
             fs::create_directories(p.parent_path());
-            std::ofstream(p, std::ios::binary) << std::string("RIFF\0\0\0\0WAVE", 12);
+            std::ofstream(p, std::ios::binary)
+                << (kind == Clip::Sound ? std::string("RIFF\0\0\0\0WAVE", 12)
+                                        : std::string("RIFF\0\0\0\0AVI ", 12));
         }
     }
     ~AssetFolder() {
@@ -695,6 +690,24 @@ TEST(RunnerRun, AMissingAssetEndsTheRunWithItsName) {
     EXPECT_NE(r.err.find("player/unit warrior.sheet"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
     fs::remove_all(empty);
+}
+
+// The resource loader's own words, for a clip as for a sheet: the run stops before its first
+// step.
+TEST(RunnerRun, AMissingOrDamagedClipEndsTheRunWithItsName) {
+    struct Case {
+        AssetFolder::Clip how;
+        const char* why;
+    };
+    for (const Case& c : {Case{AssetFolder::Clip::Missing, "missing or unreadable"},
+                          Case{AssetFolder::Clip::NotAWav, "not a WAV file"}}) {
+        AssetFolder odd("sound/Sound 2", c.how);
+        Result r = run("1 dump fps\n", {"--assets", odd.root()});
+        EXPECT_EQ(r.status, kExitEnvironment) << c.why;
+        EXPECT_EQ(r.err, "cannot load '" + (fs::path(odd.root()) / "sound/Sound 2.wav").string() +
+                             "': " + c.why + "\n");
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 TEST(RunnerRun, AScriptFileThatCannotBeReadIsABadArgument) {
