@@ -918,6 +918,53 @@ TEST(SdlRenderSetup, MissingSheetImageIsNamed) {
     std::filesystem::remove_all(root);
 }
 
+// The labels' font is part of the game: when it will not load, the renderer is not made and
+// the message names the file, whatever is wrong with it.
+TEST(SdlRenderSetup, AFontThatFailsToLoadIsNamed) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool folder;
+    };
+    const Case cases[] = {
+        {"not a font", "these bytes are no TrueType font at all", false},
+        {"an empty file", "", false},
+        {"a font cut short", "\x00\x01\x00\x00\x00\x0f\x00\x80", false},
+        {"a folder in its place", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = std::filesystem::temp_directory_path() /
+                    ("rf_sdl_font_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "fonts");
+        const std::filesystem::path font = root / "fonts" / "DejaVuSans.ttf";
+        if (c.folder)
+            std::filesystem::create_directories(font);
+        else
+            std::ofstream(font, std::ios::binary) << c.bytes;
+        FileResources resources(root);
+        ASSERT_EQ(find_label_font(resources), font.string()) << "the game's own font comes first";
+        std::string error;
+        EXPECT_EQ(OffscreenRenderer::create(resources, error), nullptr);
+        EXPECT_EQ(error.rfind("cannot load '" + font.string() + "': ", 0), 0u) << error;
+        std::filesystem::remove_all(root);
+    }
+
+    // A font file that is not there at all, handed to the cache directly.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    {
+        TextCache cache;
+        std::string error;
+        EXPECT_FALSE(cache.init(r, "/nonexistent/font.ttf", error));
+        EXPECT_EQ(error.rfind("cannot load '/nonexistent/font.ttf': ", 0), 0u) << error;
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
 // The cache on its own: a bounded number of texts, the one used longest ago goes first.
 TEST(TextCacheTest, EvictsTheLeastRecentlyUsedText) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
