@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "app/script.h"
 #include "game/core/startup.h"
 #include "game/services/sound.h"
+#include "tests/test_world.h"
 
 namespace rf::app {
 namespace {
@@ -363,6 +366,42 @@ TEST(RunnerPaths, DumpPrintsFieldsListsRecordsAndScriptFieldsAsJson) {
               "\"card[2].die\":55555555,\"boton_skill[6].cost\":0}\n"
               "{\"step\":2,\"ttt\":\"tab\\there \\\"q\\\" back\\\\slash\",\"user_vel\":0.1,"
               "\"gold_catch\":1e+21,\"returning\":0.30000000000000004,\"plane[0].flip\":true}\n");
+}
+
+// JSON has no spelling for NaN or the infinities, nor for raw control characters in a text:
+// a dump prints null for the one and escapes the other, so every line stays valid JSON.
+TEST(RunnerPaths, NonFiniteNumbersPrintAsNullAndControlCharactersEscaped) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(to_json(Value::of_number(std::nan(""))), "null");
+    EXPECT_EQ(to_json(Value::of_number(inf)), "null");
+    EXPECT_EQ(to_json(Value::of_number(-inf)), "null");
+    EXPECT_EQ(to_json(Value::of_float(std::nanf(""))), "null");
+    EXPECT_EQ(to_json(Value::of_float(-std::numeric_limits<float>::infinity())), "null");
+    EXPECT_EQ(to_json(Value::of_number(-0.0)), "-0");
+    EXPECT_EQ(to_json(Value::of_text(std::string("a\x01\x1f\x7f\"\\\n\t\r\0z", 11))),
+              "\"a\\u0001\\u001f\x7f\\\"\\\\\\n\\t\\r\\u0000z\"");
+
+    // A field and a record's field of the world, as a dump reads them.
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    w.m->user_vel = std::nan("");
+    w.m->unit[1].hp = inf;
+    World world{*w.m};
+    for (const char* text : {"user_vel", "unit[1].hp"}) {
+        Path path;
+        std::string error;
+        ASSERT_TRUE(compile_path(text, path, error)) << error;
+        EXPECT_EQ(to_json(evaluate(path, world)), "null") << text;
+    }
+    Path record;
+    std::string error;
+    ASSERT_TRUE(compile_path("unit[1]", record, error)) << error;
+    EXPECT_NE(to_json(evaluate(record, world)).find("\"hp\":null"), std::string::npos);
+
+    // A text with a raw control byte, set and dumped by a script.
+    Result r = run("1 set ttt \"bell\x07 and\x1b[0m\"\n1 dump ttt\n");
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, "{\"step\":1,\"ttt\":\"bell\\u0007 and\\u001b[0m\"}\n");
 }
 
 TEST(RunnerPaths, SetAndCountWorkOnPoolRecordsAndLists) {
