@@ -285,10 +285,14 @@ bool path_taken(const fs::path& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
-// Renames the file and its journals to FILE.damaged-N, the first N that is free. The file
-// itself must exist.
+// Renames the file and its journals to FILE.damaged-N, the first N that is free. Without the
+// file itself there is nothing to keep, and nothing is claimed moved.
 bool move_aside(const std::string& file, std::string& moved_to, std::string& why) {
     static const char* const kSuffixes[] = {"", "-wal", "-shm", "-journal"};
+    if (!path_taken(file)) {
+        why = "there is no such file";
+        return false;
+    }
     for (int n = 1; n < 10000; ++n) {
         std::string target = file + ".damaged-" + std::to_string(n);
         bool taken = false;
