@@ -72,7 +72,11 @@ protected:
         fs::create_directories(dir_);
         file_ = dir_ / "progress.db";
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::all, ec);  // a test may have closed it
+        fs::remove_all(dir_, ec);
+    }
 
     std::unique_ptr<KeyValueStore> open() { return open_sqlite_store(file_.string(), &log_); }
 
@@ -427,6 +431,7 @@ TEST_F(StoreTest, AReadOnlyFileIsKeptAsideAndAReadOnlyFolderLeftAlone) {
     write_all(file_, before);
     fs::permissions(file_, kReadOnly);
     fs::permissions(dir_, kClosedFolder);
+    log_.lines.clear();
     as_unprivileged([&] {
         EXPECT_EQ(open(), nullptr);
         ASSERT_EQ(log_.lines.size(), 1u);
