@@ -104,6 +104,16 @@ bool compare(const Value& actual, Command::Op op, const Value& expected) {
     return false;
 }
 
+// The store's messages go to the run's stderr, with its other complaints.
+class StreamLog final : public platform::Log {
+public:
+    explicit StreamLog(std::ostream& out) : out_(out) {}
+    void line(std::string_view text) override { out_ << text << '\n'; }
+
+private:
+    std::ostream& out_;
+};
+
 }  // namespace
 
 int run_script(const Options& options, std::string_view script_text, std::string_view name,
@@ -122,10 +132,11 @@ int run_script(const Options& options, std::string_view script_text, std::string
                                           : script.last_step;
 
     // Start-up, as the scene would: platform first, then the scene scripts.
+    StreamLog store_log(err);  // outlives the store
     Recorders pc(resolve_asset_dir(options));
     pc.house_ads = offscreen;
     if (!options.store.empty()) {
-        pc.file_store = platform::open_sqlite_store(options.store, &pc.log);
+        pc.file_store = platform::open_sqlite_store(options.store, &store_log);
         if (pc.file_store == nullptr) {
             err << "cannot open the store '" << options.store << "'\n";
             return kExitEnvironment;
@@ -254,6 +265,13 @@ int run_script(const Options& options, std::string_view script_text, std::string
 
         if (host.app.quit_requested()) {
             err << "quit at step " << step << '\n';
+            // A script that meant to quit has nothing left to check; one that did not must fail.
+            for (std::size_t i = end; i < commands.size(); ++i) {
+                if (commands[i].verb != Command::Verb::Expect || commands[i].step > last) continue;
+                err << "step " << commands[i].step << ": expect " << commands[i].source
+                    << " not checked: the game quit at step " << step << '\n';
+                failed = true;
+            }
             break;
         }
     }
