@@ -17,6 +17,7 @@
 #include "platform/sdl/input.h"
 #include "platform/sdl/particle_drawer.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/sdl_files.h"
 #include "platform/store/sqlite_store.h"
 
 namespace rf::app {
@@ -90,10 +91,11 @@ int no_display(const char* why) {
 // renderer, the world before the services it was given.
 struct RealtimeGame::Parts {
     explicit Parts(const std::string& assets)
-        : files(assets), resources(files, audio, &log) {}
+        : source(assets), files(source), resources(files, audio, &log) {}
 
     StderrLog log;
     platform::MixerAudio audio;
+    platform::SdlFiles source;
     platform::FileResources files;
     platform::SdlResources resources;
     platform::SdlInput input;

@@ -923,10 +923,12 @@ TEST(TextCacheTest, EvictsTheLeastRecentlyUsedText) {
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
     ASSERT_NE(r, nullptr) << SDL_GetError();
     {
-        FileResources none(std::filesystem::temp_directory_path());
+        FolderFiles none(std::filesystem::temp_directory_path());
         TextCache cache(2);
         std::string error;
-        ASSERT_TRUE(cache.init(r, find_label_font(none), error)) << error;
+        LabelFont font;
+        ASSERT_TRUE(read_label_font(none, font, error)) << error;
+        ASSERT_TRUE(cache.init(r, std::move(font), error)) << error;
         auto raster = [&](const char* text) {
             long before = cache.rasterisations();
             const TextCache::Text* t = cache.get(text, 30, TextAlign::UpperCenter);

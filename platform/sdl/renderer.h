@@ -93,7 +93,8 @@ private:
     long frame_ = 0;  // frames drawn so far
 };
 
-// The font for labels: the asset folder's copy, else the system's DejaVu Sans.
-std::string find_label_font(const FileResources& resources);
+// The font for labels: the asset folder's copy (fonts/DejaVuSans.ttf), else the system's DejaVu
+// Sans. False with a message naming the asset folder's copy when neither can be read.
+bool read_label_font(FileSource& files, LabelFont& font, std::string& error);
 
 }  // namespace rf::platform

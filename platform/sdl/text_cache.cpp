@@ -26,9 +26,9 @@ TextCache::~TextCache() {
     if (ttf_started_) TTF_Quit();
 }
 
-bool TextCache::init(SDL_Renderer* renderer, const std::string& font_file, std::string& error) {
+bool TextCache::init(SDL_Renderer* renderer, LabelFont label_font, std::string& error) {
     renderer_ = renderer;
-    font_file_ = font_file;
+    font_ = std::move(label_font);
     if (!ttf_started_) {
         if (TTF_Init() != 0) {
             error = std::string("cannot start the font renderer: ") + TTF_GetError();
@@ -37,7 +37,7 @@ bool TextCache::init(SDL_Renderer* renderer, const std::string& font_file, std::
         ttf_started_ = true;
     }
     if (font(30) == nullptr) {
-        error = "cannot load '" + font_file + "': " + TTF_GetError();
+        error = "cannot load '" + font_.name + "': " + TTF_GetError();
         return false;
     }
     entries_.reserve(capacity_);
@@ -47,7 +47,8 @@ bool TextCache::init(SDL_Renderer* renderer, const std::string& font_file, std::
 TTF_Font* TextCache::font(int size) {
     for (auto& f : fonts_)
         if (f.first == size) return f.second;
-    TTF_Font* f = TTF_OpenFont(font_file_.c_str(), size);
+    TTF_Font* f = TTF_OpenFontRW(
+        SDL_RWFromConstMem(font_.bytes.data(), static_cast<int>(font_.bytes.size())), 1, size);
     if (f == nullptr) return nullptr;
     fonts_.emplace_back(size, f);
     return f;

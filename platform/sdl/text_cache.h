@@ -17,6 +17,12 @@
 
 namespace rf::platform {
 
+// A font file's contents: the font library reads its faces from them as long as it is open.
+struct LabelFont {
+    std::string bytes;
+    std::string name;  // where it was read from, for messages
+};
+
 class TextCache {
 public:
     struct Text {
@@ -29,8 +35,9 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // Opens the font file on first use of each size; false with a message if it cannot be read.
-    bool init(SDL_Renderer* renderer, const std::string& font_file, std::string& error);
+    // Keeps the font and opens it for each size on the size's first use; false with a message
+    // if it is no font.
+    bool init(SDL_Renderer* renderer, LabelFont label_font, std::string& error);
 
     // The text laid out in lines ("\n" breaks), each aligned within the widest; null for the
     // empty text and when the font fails.
@@ -55,7 +62,7 @@ private:
     bool rasterise(std::string_view text, int size, TextAlign align, Text& out);
 
     SDL_Renderer* renderer_ = nullptr;
-    std::string font_file_;
+    LabelFont font_;
     bool ttf_started_ = false;
     std::vector<std::pair<int, TTF_Font*>> fonts_;
     std::vector<Entry> entries_;
