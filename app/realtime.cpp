@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "app/exit_codes.h"
@@ -18,18 +19,12 @@
 #include "platform/sdl/particle_drawer.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_files.h"
+#include "platform/stream_log.h"
 #include "platform/store/sqlite_store.h"
 
 namespace rf::app {
 
 namespace {
-
-class StderrLog final : public platform::Log {
-public:
-    void line(std::string_view text) override {
-        std::fprintf(stderr, "rushfield: %.*s\n", static_cast<int>(text.size()), text.data());
-    }
-};
 
 std::string asset_folder(const Options& o) {
     std::filesystem::path dir = resolve_asset_dir(o);
@@ -93,7 +88,7 @@ struct RealtimeGame::Parts {
     explicit Parts(const std::string& assets)
         : source(assets), files(source), resources(files, audio, &log) {}
 
-    StderrLog log;
+    platform::StreamLog log{std::cerr, "rushfield: "};
     platform::MixerAudio audio;
     platform::SdlFiles source;
     platform::FileResources files;
@@ -144,6 +139,7 @@ int RealtimeGame::open(const Options& options) {
     // The view keeps its aspect at any window size: bars fill the rest.
     SDL_RenderSetLogicalSize(r, platform::kViewWidth, platform::kViewHeight);
     if (!p.renderer.init(r, p.files, error)) return cannot_start(error);
+    p.renderer.set_log(&p.log);
     p.renderer.set_effect_drawer(&p.particles);
 
     // The game itself never reads the clock: the host turns real time into fixed steps.

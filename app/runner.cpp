@@ -13,6 +13,7 @@
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
+#include "platform/stream_log.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/store/sqlite_store.h"
 
@@ -128,6 +129,8 @@ int run_script(const Options& options, std::string_view script_text, std::string
         err << error << '\n';
         return kExitEnvironment;
     }
+    // What the platform itself has to say goes beside the run's failures, not into the game's log.
+    platform::StreamLog platform_log(err, "rushfield: ");
     std::unique_ptr<platform::OffscreenRenderer> renderer;
     if (offscreen) {
         renderer = platform::OffscreenRenderer::create(pc.resources, error);
@@ -136,6 +139,7 @@ int run_script(const Options& options, std::string_view script_text, std::string
             return kExitEnvironment;
         }
         renderer->show_particles();
+        renderer->set_log(&platform_log);
         // Offscreen frames come at the step rate and the particles move by the step's time,
         // so the same run gives the same screenshots on every machine.
         host.move_particles(true);

@@ -13,6 +13,7 @@
 
 #include "platform/assets.h"
 #include "platform/files.h"
+#include "platform/headless/headless.h"
 #include "platform/scene.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_files.h"
@@ -95,6 +96,36 @@ TEST(SdlFiles, ADamagedImageInTheSourceIsNamedWhereTheSourceKeepsIt) {
     std::string error;
     EXPECT_EQ(OffscreenRenderer::create(res, error), nullptr);
     EXPECT_EQ(error.rfind("cannot load 'mem:s.png': ", 0), 0u) << error;
+}
+
+// A large sheet is uploaded on its first use; when it fails then, the renderer says so once,
+// through the log it was given.
+TEST(SdlFiles, ASheetThatFailsOnItsFirstUseIsReportedOnceThroughTheLog) {
+    test::MemoryFiles mem;
+    mem.files["big.sheet"] =
+        "rushfield-sheet 1\nimage big.png\nsize 1600 400\nframe 0 0 0 1600 400 800 200\n";
+    std::string head = png_bytes(0, 0, 255).substr(0, 24);
+    head.replace(16, 8, std::string("\0\0\x06\x40\0\0\x01\x90", 8));  // 1600 x 400
+    mem.files["big.png"] = head;
+    FileResources res(mem);
+    std::vector<SpriteFrame> frames;
+    ASSERT_TRUE(res.load_sprites("big", frames)) << res.last_error();
+    std::string error;
+    auto renderer = OffscreenRenderer::create(res, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    HeadlessLog log;
+    renderer->set_log(&log);
+
+    Scene scene;
+    SpriteObject& s = scene.sprite(scene.instantiate_sprite(scene.plane_template(), 0, 0, 0));
+    s.parent = scene.folder();
+    s.active = true;
+    s.has_frame = true;
+    s.frame = frames[0];
+    renderer->render(scene);
+    renderer->render(scene);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("cannot load 'mem:big.png': ", 0), 0u) << log.lines[0];
 }
 
 }  // namespace

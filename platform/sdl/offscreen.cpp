@@ -65,6 +65,8 @@ public:
 
     void set_effect_drawer(EffectDrawer* drawer) override { scene_->set_effect_drawer(drawer); }
 
+    void set_log(Log* log) override { scene_->set_log(log); }
+
     void show_particles() override {
         if (particles_ == nullptr) particles_ = std::make_unique<ParticleDrawer>();
         scene_->set_effect_drawer(particles_.get());

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/sdl/sdl_files.h"
 
@@ -176,8 +175,8 @@ SDL_Texture* SceneRenderer::image(std::size_t i) {
     Sheet& sheet = sheets_[i];
     if (sheet.image == nullptr && !sheet.image_tried) {
         std::string error;
-        if (!load_image(resources_->sheets()[i], sheet, error))
-            std::fprintf(stderr, "rushfield: %s\n", error.c_str());
+        if (!load_image(resources_->sheets()[i], sheet, error) && log_ != nullptr)
+            log_->line(error);
     }
     return sheet.image;
 }
@@ -186,8 +185,8 @@ SDL_Texture* SceneRenderer::silhouette(std::size_t i) {
     Sheet& sheet = sheets_[i];
     if (sheet.silhouette == nullptr && !sheet.silhouette_tried) {
         std::string error;
-        if (!load_silhouette(resources_->sheets()[i], sheet, error))
-            std::fprintf(stderr, "rushfield: %s\n", error.c_str());
+        if (!load_silhouette(resources_->sheets()[i], sheet, error) && log_ != nullptr)
+            log_->line(error);
     }
     return sheet.silhouette;
 }

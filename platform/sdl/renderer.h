@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/platform.h"
 #include "platform/scene.h"
 #include "platform/sdl/text_cache.h"
 
@@ -44,6 +45,12 @@ public:
 
     // Effects draw nothing until a drawer is set; the drawer must outlive its use.
     void set_effect_drawer(EffectDrawer* drawer) { effect_drawer_ = drawer; }
+    // Where a sheet that fails on its first use, or a font size that cannot be opened, is
+    // reported; nowhere until set. The log must outlive its use.
+    void set_log(Log* log) {
+        log_ = log;
+        text_.set_log(log);
+    }
 
     // Textures made so far: the sheets' and the label cache's. In steady state it stays put.
     long textures_created() const { return textures_created_ + text_.textures_created(); }
@@ -89,6 +96,7 @@ private:
     std::vector<Item> items_;  // reused every frame so drawing does not allocate
     TextCache text_;
     EffectDrawer* effect_drawer_ = nullptr;
+    Log* log_ = nullptr;
     long textures_created_ = 0;
     long frame_ = 0;  // frames drawn so far
 };

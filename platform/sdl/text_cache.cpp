@@ -1,7 +1,7 @@
 #include "platform/sdl/text_cache.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 #include <functional>
 
 namespace rf::platform {
@@ -91,9 +91,9 @@ const TextCache::Text* TextCache::get(std::string_view text, int font_size, Text
 bool TextCache::rasterise(std::string_view text, int size, TextAlign align, Text& out) {
     TTF_Font* f = font(size);
     if (f == nullptr) {
-        if (!reported_font_error_) {
-            std::fprintf(stderr, "rushfield: cannot open the label font at size %d: %s\n", size,
-                         TTF_GetError());
+        if (!reported_font_error_ && log_ != nullptr) {
+            log_->line("cannot open the label font at size " + std::to_string(size) + ": " +
+                       TTF_GetError());
             reported_font_error_ = true;
         }
         return false;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/scene.h"
 
 namespace rf::platform {
@@ -43,6 +44,9 @@ public:
     // empty text and when the font fails.
     const Text* get(std::string_view text, int font_size, TextAlign align);
 
+    // Where a font size that cannot be opened is reported, once; nowhere until set.
+    void set_log(Log* log) { log_ = log; }
+
     long rasterisations() const { return rasterisations_; }  // texts rendered with the font so far
     long textures_created() const { return textures_created_; }
     std::size_t size() const { return entries_.size(); }
@@ -71,6 +75,7 @@ private:
     long rasterisations_ = 0;
     long textures_created_ = 0;
     bool reported_font_error_ = false;
+    Log* log_ = nullptr;
 };
 
 }  // namespace rf::platform
