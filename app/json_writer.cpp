@@ -40,28 +40,22 @@ void write_json_text(std::string& out, std::string_view s) {
     out += '"';
 }
 
-void write_json_number(std::string& out, double d) {
-    // JSON has no spelling for these.
-    if (!std::isfinite(d)) {
-        out += "null";
-        return;
-    }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    out.append(buf, r.ptr);
-}
-
 namespace {
-void write_json_float(std::string& out, float f) {
-    if (!std::isfinite(f)) {
+// The shortest text that reads back as the same value of its own type.
+template <class Real>
+void write_shortest(std::string& out, Real v) {
+    // JSON has no spelling for these.
+    if (!std::isfinite(v)) {
         out += "null";
         return;
     }
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
 }
 }  // namespace
+
+void write_json_number(std::string& out, double d) { write_shortest(out, d); }
 
 void write_json(std::string& out, const Value& v) {
     switch (v.kind) {
@@ -73,7 +67,7 @@ void write_json(std::string& out, const Value& v) {
             break;
         case Value::Kind::Number:
             if (v.single)
-                write_json_float(out, static_cast<float>(v.number));
+                write_shortest(out, static_cast<float>(v.number));
             else
                 write_json_number(out, v.number);
             break;

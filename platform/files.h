@@ -25,15 +25,21 @@ public:
 // root and path joined by one '/'; an empty root leaves the path as it is.
 std::string join_path(std::string_view root, std::string_view path);
 
-// A folder of the machine, read with the C++ library: for builds without SDL and for tests.
-class FolderFiles final : public FileSource {
+// Files under a root folder: a path is joined to the root.
+class RootedFiles : public FileSource {
 public:
-    explicit FolderFiles(std::string root) : root_(std::move(root)) {}
-    bool read(std::string_view path, std::string& out, std::size_t limit = kWhole) override;
+    explicit RootedFiles(std::string root) : root_(std::move(root)) {}
     std::string where(std::string_view path) const override { return join_path(root_, path); }
 
 private:
     std::string root_;
+};
+
+// A folder of the machine, read with the C++ library: for builds without SDL and for tests.
+class FolderFiles final : public RootedFiles {
+public:
+    using RootedFiles::RootedFiles;
+    bool read(std::string_view path, std::string& out, std::size_t limit = kWhole) override;
 };
 
 }  // namespace rf::platform

@@ -55,6 +55,15 @@ std::string png_bytes(Uint8 r, Uint8 g, Uint8 b) {
     return out;
 }
 
+// A shown sprite of the frame at the centre of the view.
+void show_at_centre(Scene& scene, const SpriteFrame& frame) {
+    SpriteObject& s = scene.sprite(scene.instantiate_sprite(scene.plane_template(), 0, 0, 0));
+    s.parent = scene.folder();
+    s.active = true;
+    s.has_frame = true;
+    s.frame = frame;
+}
+
 TEST(SdlFiles, TheRendererDrawsSheetsAndLabelsFromTheSourceAlone) {
     test::MemoryFiles mem;
     mem.files["s.sheet"] = "rushfield-sheet 1\nimage s.png\nsize 16 16\nframe 0 0 0 16 16 8 8\n";
@@ -69,11 +78,7 @@ TEST(SdlFiles, TheRendererDrawsSheetsAndLabelsFromTheSourceAlone) {
     ASSERT_NE(renderer, nullptr) << error;
 
     Scene scene;
-    SpriteObject& s = scene.sprite(scene.instantiate_sprite(scene.plane_template(), 0, 0, 0));
-    s.parent = scene.folder();
-    s.active = true;
-    s.has_frame = true;
-    s.frame = frames[0];
+    show_at_centre(scene, frames[0]);
     TextLabel& l = scene.label(scene.instantiate_label(scene.text_template(), 0, 200, 0));
     l.enabled = true;
     l.text = "MMMM";
@@ -117,11 +122,7 @@ TEST(SdlFiles, ASheetThatFailsOnItsFirstUseIsReportedOnceThroughTheLog) {
     renderer->set_log(&log);
 
     Scene scene;
-    SpriteObject& s = scene.sprite(scene.instantiate_sprite(scene.plane_template(), 0, 0, 0));
-    s.parent = scene.folder();
-    s.active = true;
-    s.has_frame = true;
-    s.frame = frames[0];
+    show_at_centre(scene, frames[0]);
     renderer->render(scene);
     renderer->render(scene);
     ASSERT_EQ(log.lines.size(), 1u);

@@ -6,14 +6,10 @@
 
 namespace rf::platform {
 
-class SdlFiles final : public FileSource {
+class SdlFiles final : public RootedFiles {
 public:
-    explicit SdlFiles(std::string root) : root_(std::move(root)) {}
+    using RootedFiles::RootedFiles;
     bool read(std::string_view path, std::string& out, std::size_t limit = kWhole) override;
-    std::string where(std::string_view path) const override { return join_path(root_, path); }
-
-private:
-    std::string root_;
 };
 
 }  // namespace rf::platform
