@@ -20,7 +20,9 @@
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_files.h"
 #include "platform/stream_log.h"
+#if RUSHFIELD_HAVE_SQLITE
 #include "platform/store/sqlite_store.h"
+#endif
 
 namespace rf::app {
 
@@ -40,6 +42,7 @@ std::string asset_folder(const Options& o) {
     return dir.string();
 }
 
+#if RUSHFIELD_HAVE_SQLITE
 std::string store_file(const Options& o) {
     if (!o.store.empty()) return o.store;
     std::string file = "progress.db";
@@ -49,6 +52,7 @@ std::string store_file(const Options& o) {
     }
     return file;
 }
+#endif
 
 std::uint64_t clock_seed() {
     return static_cast<std::uint64_t>(
@@ -111,11 +115,14 @@ int RealtimeGame::open(const Options& options) {
     p_ = std::make_unique<Parts>(asset_folder(options));
     Parts& p = *p_;
     if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
+#if RUSHFIELD_HAVE_SQLITE
     p.store = platform::open_sqlite_store(store_file(options), &p.log);
-    if (p.store == nullptr) {
+    if (p.store == nullptr)
         p.log.line("no progress store can be made: progress is kept for this run only");
-        p.store = std::make_unique<platform::MemoryStore>();
-    }
+#else
+    p.log.line("this build has no progress store: progress is kept for this run only");
+#endif
+    if (p.store == nullptr) p.store = std::make_unique<platform::MemoryStore>();
     p.host = std::make_unique<Host>(
         Host::Devices{&p.resources, &p.audio, &p.input, p.store.get(), &p.log, &p.ads},
         options.seed_given ? options.seed : clock_seed());
