@@ -6,15 +6,18 @@
 #include <sstream>
 #include <string>
 
+#include "app/ad_setup.h"
 #include "app/host.h"
 #include "app/paths.h"
 #include "app/script.h"
 #include "game/core/world.h"
+#include "platform/ads/house_ads.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
 #include "platform/stream_log.h"
 #if RUSHFIELD_HAVE_SDL
+#include "platform/ads/house_ad_card.h"
 #include "platform/sdl/offscreen.h"
 #endif
 #if RUSHFIELD_HAVE_SQLITE
@@ -29,9 +32,14 @@ namespace {
 struct Recorders {
     explicit Recorders(const std::string& asset_dir) : resources(asset_dir) {}
 
-    Host::Devices devices() {
-        return {&resources, &audio, &input, store, &log, &ads};
+    Host::Devices devices() { return {&resources, &audio, &input, store, &log, &network()}; }
+
+    // Offscreen runs show our own house adverts, as a window does, but a script makes them
+    // ready; headless runs record the shows only.
+    platform::AdNetwork& network() {
+        return house_ads ? static_cast<platform::AdNetwork&>(house) : ads;
     }
+    void report(platform::AdEvent e) { house_ads ? house.report(e) : ads.report(e); }
 
     platform::FileResources resources;
     platform::HeadlessAudio audio;
@@ -41,6 +49,8 @@ struct Recorders {
     platform::KeyValueStore* store = &memory_store;
     platform::HeadlessLog log;
     platform::HeadlessAds ads;
+    bool house_ads = false;
+    platform::HouseAds house{false};
 };
 
 void press(platform::HeadlessInput& in, const Command& c) {
@@ -118,6 +128,7 @@ int run_script(const Options& options, std::string_view script_text, std::string
 
     // Start-up, as the scene would: platform first, then the scene scripts.
     Recorders pc(resolve_asset_dir(options));
+    pc.house_ads = offscreen;
     if (!options.store.empty()) {
 #if RUSHFIELD_HAVE_SQLITE
         pc.file_store = platform::open_sqlite_store(options.store, &pc.log);
@@ -134,7 +145,10 @@ int run_script(const Options& options, std::string_view script_text, std::string
     }
     Host host(pc.devices(), options.seed);
     Main& m = host.world();
-    host.set_ads(options.ads_on);
+    if (!setup_ads(options, m.ads, error)) {
+        err << error << '\n';
+        return kExitBadInput;
+    }
     if (!host.start(error)) {
         err << error << '\n';
         return kExitEnvironment;
@@ -154,8 +168,13 @@ int run_script(const Options& options, std::string_view script_text, std::string
         // Offscreen frames come at the step rate and the particles move by the step's time,
         // so the same run gives the same screenshots on every machine.
         host.move_particles(true);
-        host.show = [&renderer](const platform::Scene& scene) { renderer->render(scene); };
+        host.show = [&renderer, &pc](const platform::Scene& scene) {
+            pc.house.advance(static_cast<float>(kStepSeconds));
+            renderer->render(scene);
+        };
     }
+    platform::HouseAdCard ad_card(pc.house);
+    if (renderer) renderer->set_overlay_drawer(&ad_card);
 #else
     if (offscreen) {
         err << "--offscreen needs the renderer, and this build has none (configured with "
@@ -207,11 +226,10 @@ int run_script(const Options& options, std::string_view script_text, std::string
                 }
                 case Command::Verb::Ad:
                     // At once, so that the step's later commands see what it did.
-                    pc.ads.report(
-                        c.ad == Command::AdEvent::Ready    ? platform::HeadlessAds::Event::Ready
-                        : c.ad == Command::AdEvent::Expire ? platform::HeadlessAds::Event::Expire
-                                                           : platform::HeadlessAds::Event::Reward);
-                    pc.ads.deliver_events();
+                    pc.report(c.ad == Command::AdEvent::Ready    ? platform::AdEvent::Ready
+                              : c.ad == Command::AdEvent::Expire ? platform::AdEvent::Expire
+                                                                 : platform::AdEvent::Reward);
+                    pc.network().deliver_events();
                     break;
                 default:
                     press(pc.input, c);
@@ -219,8 +237,10 @@ int run_script(const Options& options, std::string_view script_text, std::string
             }
         }
 
-        // One loop turn of one step's time: a rendered frame samples the input, then one
-        // fixed step; the script's presses last that frame.
+        // One loop turn of one step's time: a rendered frame samples the input (what an
+        // advert's card takes never reaches the game), then one fixed step; the script's
+        // presses last that frame.
+        if (pc.house_ads) pc.house.filter(pc.input);
         host.turn(kStepSeconds);
         pc.input.next_frame();
 

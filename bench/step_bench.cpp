@@ -5,7 +5,11 @@
 //
 // The combat step adds everything a battle can have at once: both teams shooting and
 // striking, every projectile slot in flight, every coin slot bouncing and the display list
-// nearly full.
+// nearly full. With skills, the skill bar is in use on top of that: heal, fury and the
+// population skill running every step, the ray striking the front or a release dropping units
+// every other step, and buttons recharging under their covers. Its wave variant has the
+// enemy's side at its largest in every step instead: a full wave of 20 to 24 arriving, the
+// medal tapped open and porings bursting at the front.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +20,7 @@
 
 #include "game/army/army.h"
 #include "game/battle/battle.h"
+#include "game/core/helpers.h"
 #include "game/core/pipeline.h"
 #include "game/core/pools.h"
 #include "game/core/world.h"
@@ -112,7 +117,11 @@ void BM_PlayStep(benchmark::State& state, Crowd crowd) {
 // 50 player units facing 49 enemies across a front at x = 0: the melee units of both teams in
 // contact there, the archers and bombers behind them within shooting reach. Nobody falls (hit
 // points are raised a thousandfold), so the fight goes on for as long as it is measured.
-void set_up_combat(rf::Main& m) {
+// With waves, the enemy has 24 at the front instead, so that a wave may land, and five of the
+// player's front warriors are porings on the ground among the enemies, bursting every step.
+enum class Mode { Fight, Skills, Waves };
+
+void set_up_combat(rf::Main& m, Mode mode) {
     rf::card_upload(m);
     m.fps = 1000;
     m.section = "play";
@@ -121,14 +130,16 @@ void set_up_combat(rf::Main& m) {
     // warrior, archer, tiger or giant, bomber, warrior
     const int player_kinds[5] = {0, 1, 2, 5, 0};
     const int enemy_kinds[5] = {0, 1, 3, 5, 0};
-    for (int k = 0; k < 99; ++k) {
+    const int units = mode == Mode::Waves ? 74 : 99;
+    for (int k = 0; k < units; ++k) {
         const bool player = k < 50;
         const int n = player ? k : k - 50;
-        const int tmpl = (player ? player_kinds : enemy_kinds)[n % 5];
+        const bool poring = mode == Mode::Waves && player && n % 10 == 9;
+        const int tmpl = poring ? 7 : (player ? player_kinds : enemy_kinds)[n % 5];
         const bool ranged = tmpl == 1 || tmpl == 5;
         // Melee units 12 apart from the front outwards, ranged ones 400 to 900 behind it.
         const double depth = ranged ? 400 + (n % 20) * 25.0 : (n % 30) * 12.0;
-        const double x = player ? -20 - depth : 20 + depth;
+        const double x = poring ? 20 + n : player ? -20 - depth : 20 + depth;
         rf::unit_add2(m, x, -255.1, tmpl);
         rf::class8_unit& u = unit_at(m, m.ireturning);
         u.team = player ? 0 : 1;
@@ -139,7 +150,8 @@ void set_up_combat(rf::Main& m) {
         u.vel_y = -0.1;
     }
     m.unit_total_1 = 50;
-    m.unit_total_2 = 49;
+    m.unit_total_2 = units - 50;
+    if (mode == Mode::Waves) m.enemy_pop_ar[1] = 420;  // the largest waves, 24
 }
 
 int live_count(const auto& pool) {
@@ -150,11 +162,14 @@ int live_count(const auto& pool) {
 
 // Fills the free projectile slots with arrows between the back rows and the free coin slots
 // with coins near the front, through the game's own adders so their effect objects exist.
-void top_up(rf::Main& m, int& turn) {
-    for (int i = 1; i < rf::kFires; ++i) {
+void top_up(rf::Main& m, int& turn, Mode mode) {
+    const int enemy_archers = mode == Mode::Waves ? 5 : 9;
+    // With skills, the last three slots are left for the ray and the population sparkles.
+    const int slots = mode == Mode::Skills ? rf::kFires - 3 : rf::kFires;
+    for (int i = 1; i < slots; ++i) {
         if (at(m.fire, i).o == "on") continue;
         const int shooter = 2 + 5 * (turn % 10);  // archers of the player, slots 2, 7, ...
-        const int victim = 52 + 5 * (turn % 9);   // archers of the enemy
+        const int victim = 52 + 5 * (turn % enemy_archers);  // archers of the enemy
         const rf::class8_unit& a = unit_at(m, shooter);
         const rf::class8_unit& v = unit_at(m, victim);
         rf::fire_add2(m, turn % 2 == 0 ? "arrow1" : "bomb", a.xx, a.yy + a.center_y, v.xx,
@@ -165,30 +180,80 @@ void top_up(rf::Main& m, int& turn) {
     if (coins < rf::kCoins) rf::coin_add(m, 300 + (turn % 7) * 40, -150, rf::kCoins - coins);
 }
 
-void BM_CombatStep(benchmark::State& state) {
+void set_up_bar(rf::Main& m) {
+    m.upload = "on";
+    rf::menu_botonskill_upload(m);
+    m.upload = "";
+}
+
+// The skills rewound before every step to keep them acting: heal and fury inside their 219
+// active ticks, the population on the tick of its press below the cap, the ray armed, most bars
+// recharging under their covers. A release every step, alternately at the front (the ray
+// strikes) and behind the army with warriors waiting (the release is taken for them; with 50
+// on the field the cap lets none in).
+void use_skills(rf::Main& m, int& round) {
+    const int turn = round++;
+    rf::class8_boton_skill* b = m.boton_skill.data();
+    for (int i = 0; i < 7; ++i) b[i].bar = i == 2 || i == 3 ? 100 : 40;
+    b[3].execute = "on";
+    b[3].execute_tick = 1 + turn % 218;
+    b[4].execute = "on";
+    b[4].execute_tick = 1 + (turn + 100) % 218;
+    b[6].execute = "on";
+    b[6].execute_tick = 0;
+    m.unit_max = 22;
+    const bool strike = turn % 2 == 0;
+    b[5].execute = "on";
+    b[5].execute_tick = 10;
+    b[0].select = strike ? "" : "on";
+    b[0].number_count = strike ? 0 : 4;
+    m.mouse_up = "on";
+    m.mouse_x = strike ? 0 : -300;
+    m.mouse_y = 0;
+}
+
+// Before a wave step: the energy of a full wave, and a medal in the middle of the view with a
+// release right on it.
+void ready_wave(rf::Main& m) {
+    m.food2 = 24;
+    m.poring_gift_ar = {1, m.screen_x - 6, 250, -1, 0, 3.5, -1};
+    const double v = rf::fuin_fuan(m.fps + 1, 100);
+    const double y = 250 + rf::busca_arcomoveB(-100, 0, 2 * v, 0, 100, 0);
+    m.mouse_up = "on";
+    m.mouse_x = 0;
+    m.mouse_y = (y - (1 / m.zoom - 1) * 255) * m.zoom;
+}
+
+void BM_CombatStep(benchmark::State& state, Mode mode) {
     TestWorld w;
     rf::Main& m = *w.m;
-    set_up_combat(m);
+    set_up_combat(m, mode);
+    if (mode == Mode::Skills) set_up_bar(m);
     const auto army = m.unit;
     int turn = 0;
-    // The first steps create the scene objects of the display slots and of the effects.
-    for (int k = 0; k < 200; ++k) {
-        top_up(m, turn);
-        rf::process_run(m);
+    int round = 0;
+    auto prepare = [&] {
         m.unit = army;
+        top_up(m, turn, mode);
+        if (mode == Mode::Skills) use_skills(m, round);
+        if (mode == Mode::Waves) ready_wave(m);
         w.platform.audio.next_step();
         w.platform.log.next_step();
+    };
+    // The first steps create the scene objects of the display slots and of the effects.
+    for (int k = 0; k < 200; ++k) {
+        prepare();
+        rf::process_run(m);
     }
     long allocations = 0;
     long steps = 0;
-    double fires = 0, coins = 0, quads = 0, shots = 0;
+    double fires = 0, coins = 0, quads = 0, shots = 0, arrivals = 0, bursts = 0, medals = 0;
+    double rays = 0;
     for (auto _ : state) {
-        m.unit = army;
-        top_up(m, turn);
-        w.platform.audio.next_step();
-        w.platform.log.next_step();
+        prepare();
         fires += live_count(m.fire);
         coins += live_count(m.coin_play);
+        const int units_before = live_count(m.unit);
         long before = g_allocations.load(std::memory_order_relaxed);
         auto start = std::chrono::steady_clock::now();
         rf::process_run(m);
@@ -197,6 +262,12 @@ void BM_CombatStep(benchmark::State& state) {
         ++steps;
         quads += live_count(m.plane);
         shots += static_cast<double>(w.platform.audio.effects.size());
+        for (int clip : w.platform.audio.effects) {
+            bursts += clip == m.sound.snd_music_heng_jelly;
+            medals += clip == m.sound.snd_64;
+            rays += clip == m.sound.snd_flylizi_jelly;
+        }
+        arrivals += live_count(m.unit) - units_before;
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     const double n = steps > 0 ? static_cast<double>(steps) : 1;
@@ -206,6 +277,10 @@ void BM_CombatStep(benchmark::State& state) {
     state.counters["coins_before"] = coins / n;
     state.counters["quads"] = quads / n;
     state.counters["sounds"] = shots / n;
+    state.counters["rays"] = rays / n;
+    state.counters["bursts"] = bursts / n;
+    state.counters["medals"] = medals / n;
+    state.counters["units_gained"] = arrivals / n;  // arrivals less the burst porings
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / n;
 }
 
@@ -225,7 +300,17 @@ BENCHMARK_CAPTURE(BM_PlayStep, heap, Crowd::Heap)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-BENCHMARK(BM_CombatStep)
+BENCHMARK_CAPTURE(BM_CombatStep, fight, Mode::Fight)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_CombatStep, skills, Mode::Skills)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_CombatStep, waves, Mode::Waves)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)

@@ -375,6 +375,8 @@ TEST_F(Assets, MenuButtonsSitOnTheGameTapAreas) {
         {"menu/window simple", 1, 155, -277, false, false},
         {"menu/item", 0, 0, 0, true, true},               // one list row around its centre
         {"menu/item", 0, 0, 90, true, false},
+        {"menu/item", 0, -200, 64, true, true},           // under the title line's top
+        {"menu/item", 0, -200, -67, true, true},          // under a description's second line
         {"menu/item", 1, 398.75, 25, true, true},         // buy button
         {"menu/item", 2, 398.75, 25, true, true},         // equipped mark
         {"menu/item", 1, -300, 0, true, false},

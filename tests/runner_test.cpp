@@ -126,6 +126,8 @@ TEST(RunnerOptions, ReadsEveryArgumentAndRefusesBadOnes) {
         {{"--script"}, ParseOutcome::Error},
         {{"--store", ""}, ParseOutcome::Error},
         {{"--ads", "maybe"}, ParseOutcome::Error},
+        {{"--ads-config"}, ParseOutcome::Error},
+        {{"--ads-config", ""}, ParseOutcome::Error},
         {{"--headless=yes"}, ParseOutcome::Error},
         {{"--bogus"}, ParseOutcome::Error},
         {{"headless"}, ParseOutcome::Error},
@@ -149,10 +151,10 @@ TEST(RunnerOptions, KeepsTheValuesGiven) {
     const char* argv[] = {"/x/rushfield", "--offscreen", "--seed",   "18446744073709551615",
                           "--steps",      "12",          "--script", "a b.txt",
                           "--store",      "p.db",        "--ads",    "off",
-                          "--assets",     "art"};
+                          "--assets",     "art",         "--ads-config", "ads.cfg"};
     Options o;
     std::string error;
-    ASSERT_EQ(parse_options(14, argv, o, error), ParseOutcome::Run) << error;
+    ASSERT_EQ(parse_options(16, argv, o, error), ParseOutcome::Run) << error;
     EXPECT_EQ(o.mode, Options::Mode::Offscreen);
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_TRUE(o.steps_given);
@@ -160,6 +162,7 @@ TEST(RunnerOptions, KeepsTheValuesGiven) {
     EXPECT_EQ(o.script, "a b.txt");
     EXPECT_EQ(o.store, "p.db");
     EXPECT_FALSE(o.ads_on);
+    EXPECT_EQ(o.ads_config, "ads.cfg");
     EXPECT_EQ(resolve_asset_dir(o), "art");
     o.assets.clear();
     EXPECT_EQ(fs::path(resolve_asset_dir(o)).filename(), "assets");
@@ -313,7 +316,7 @@ TEST(RunnerPaths, DumpPrintsFieldsListsRecordsAndScriptFieldsAsJson) {
               "{\"step\":1,\"fps\":1,\"section\":\"logo\",\"enemy_pop_ar\":[-1,-1,-1,-1,-1,-1,-1],"
               "\"enemy_pop_ar[1]\":-1,\"cursor_ar[3]\":-1,\"skill_jump_idx[99]\":-1}\n"
               "{\"step\":1,\"tree[4]\":{\"o\":\"\",\"xx\":0,\"yy\":0,\"frame\":0},"
-              "\"ads_cs.showad_on\":\"\",\"ads_cs.zoneIds\":[\"interstitial\"],"
+              "\"ads_cs.showad_on\":\"\",\"ads_cs.zoneIds\":[],"
               "\"card[2].die\":55555555,\"boton_skill[6].cost\":0}\n"
               "{\"step\":2,\"ttt\":\"tab\\there \\\"q\\\" back\\\\slash\",\"user_vel\":0.1,"
               "\"gold_catch\":1e+21,\"returning\":0.30000000000000004,\"plane[0].flip\":true}\n");
@@ -517,6 +520,19 @@ TEST(RunnerCall, TheBackKeyOnTheLogoQuits) {
     }
 }
 
+TEST(RunnerCall, AsksTheShopsItemTable) {
+    Result r = run(
+        "1 call busca_item \"desc\" \"1\"\n"
+        "1 call busca_item \"cost\" \"buy item 4\"\n"
+        "1 call busca_item \"name\" \"4\"\n");
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"step\":1,\"call\":\"busca_item\",\"result\":"
+              "\" Increase your population units \\n for just 4 cell of energy\"}\n"
+              "{\"step\":1,\"call\":\"busca_item\",\"result\":\"20000\"}\n"
+              "{\"step\":1,\"call\":\"busca_item\",\"result\":\"\"}\n");
+}
+
 // --- input --------------------------------------------------------------------------------
 
 TEST(RunnerInput, ThePointerReachesTheWorldRoundedHalfToEven) {
@@ -689,6 +705,67 @@ TEST(RunnerRun, AdsOffConfiguresNothing) {
     Result off = run("1 ad ready\n1 expect log == []\n1 expect ads_cs.add_on == \"off\"\n",
                      {"--ads", "off"});
     EXPECT_EQ(off.status, kExitOk) << off.err;
+}
+
+TEST(RunnerRun, TheAdvertisingAccountComesFromTheSettingsFileOnly) {
+    Result none = run("1 dump ads_cs.APP_ID ads_cs.zoneIds\n");
+    EXPECT_EQ(none.out, "{\"step\":1,\"ads_cs.APP_ID\":\"\",\"ads_cs.zoneIds\":[]}\n");
+
+    fs::path file =
+        fs::temp_directory_path() / ("rf_runner_ads_" + std::to_string(::getpid()) + ".cfg");
+    std::ofstream(file) << "# the account\nAPP_ID = app0123456789abcdefgh\nzoneIds = vz01, vz02\n";
+    Result given = run("1 dump ads_cs.APP_ID ads_cs.zoneIds\n", {"--ads-config", file.string()});
+    EXPECT_EQ(given.status, kExitOk) << given.err;
+    EXPECT_EQ(given.out, "{\"step\":1,\"ads_cs.APP_ID\":\"app0123456789abcdefgh\","
+                         "\"ads_cs.zoneIds\":[\"vz01\",\"vz02\"]}\n");
+
+    std::ofstream(file) << "APP_ID = app0123456789abcdefgh\nzone = vz01\n";
+    Result bad = run("1 dump fps\n", {"--ads-config", file.string()});
+    EXPECT_EQ(bad.status, kExitBadInput);
+    EXPECT_NE(bad.err.find(file.string() + ":2: unknown setting 'zone'"), std::string::npos)
+        << bad.err;
+    EXPECT_EQ(bad.out, "");
+    fs::remove(file);
+    Result missing = run("1 dump fps\n", {"--ads-config", file.string()});
+    EXPECT_EQ(missing.status, kExitBadInput);
+    EXPECT_NE(missing.err.find(file.string()), std::string::npos) << missing.err;
+}
+
+TEST(RunnerRun, TheScoreAndAdvertisingRoutinesCanBeCalled) {
+    Result r = run(
+        "1 call ads_run\n"
+        "1 expect ads_cs.time_ads == -2\n"
+        "2 set ads_cs.showad_on \"on\"\n"
+        "2 call ShowAd\n"
+        "2 expect log == [\"null ad\"]\n"
+        "3 call RequestVideo\n"
+        "3 set section \"play\"\n"
+        "3 call score_run\n"
+        // The call shows the result screen's first step; the step itself is the logo's.
+        "3 expect section_effect == 1\n"
+        "3 expect section == \"logo\"\n");
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+}
+
+// Offscreen, a shown advert is our own house card, as in a window: it covers the game and takes
+// the taps meant for it. Headless, the same script only records the show.
+TEST(RunnerRun, OffscreenTheHouseAdvertsCardTakesTheTapsWhileItIsUp) {
+    const std::string script =
+        "5 ad ready\n"
+        "160 set ads_cs.showad_on \"on\"\n"
+        "170 tap 0 100\n"
+        "171 dump section ads_cs.showad_on\n";
+    Options o;
+    o.assets = RUSHFIELD_ASSET_DIR;
+    std::ostringstream out, err;
+    o.mode = Options::Mode::Headless;
+    ASSERT_EQ(run_script(o, script, "t.txt", out, err), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "{\"step\":171,\"section\":\"play\",\"ads_cs.showad_on\":\"\"}\n");
+    out.str("");
+    o.mode = Options::Mode::Offscreen;
+    ASSERT_EQ(run_script(o, script, "t.txt", out, err), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "{\"step\":171,\"section\":\"home\",\"ads_cs.showad_on\":\"\"}\n")
+        << "the play button lies under the card's popup";
 }
 
 }  // namespace

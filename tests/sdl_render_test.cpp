@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "app/host.h"
+#include "app/realtime.h"
+#include "platform/ads/house_ad_card.h"
+#include "platform/ads/house_ads.h"
 #include "platform/assets.h"
 #include "platform/particles.h"
 #include "platform/random.h"
@@ -559,6 +562,48 @@ TEST_F(SdlRender, LabelLinesBreakAndAlignWithinTheWidest) {
     }
 }
 
+TEST_F(SdlRender, FurtherLinesRunOnBelowTheFirst) {
+    for (float pivot_y : {0.5f, 1.0f, 0.0f}) {
+        SCOPED_TRACE(pivot_y);
+        auto box_of = [&](const std::string& text, float y) {
+            scene_ = std::make_unique<Scene>();
+            TextLabel& l = label(text, 0, y);
+            l.pivot_x = 0;
+            l.pivot_y = pivot_y;
+            l.align = TextAlign::UpperLeft;
+            l.font_size = 35;
+            render();
+            return lit();
+        };
+        Box one = box_of("HHHH", 0);
+        Box two = box_of("HHHH\nHHHH", 0);
+        ASSERT_FALSE(one.empty());
+        ASSERT_FALSE(two.empty());
+        EXPECT_EQ(two.y0, one.y0) << "the first line stays where a one-line text sits";
+        EXPECT_GT(two.y1, one.y1 + 30) << "the second line lies below it";
+    }
+    // A shop row: the title line at y + 45 and a two-line description at y - 5 do not touch.
+    scene_ = std::make_unique<Scene>();
+    auto row_label = [&](const std::string& text, float y) -> TextLabel& {
+        TextLabel& l = label(text, -337.5f, y);
+        l.pivot_x = 0;
+        l.pivot_y = 0.5f;
+        l.align = TextAlign::UpperLeft;
+        l.font_size = 35;
+        return l;
+    };
+    row_label("Population", 210);
+    render();
+    Box title = lit();
+    scene_ = std::make_unique<Scene>();
+    row_label(" Increase your population units \n for just 4 cell of energy", 160);
+    render();
+    Box desc = lit();
+    ASSERT_FALSE(title.empty());
+    ASSERT_FALSE(desc.empty());
+    EXPECT_GT(desc.y0, title.y1);
+}
+
 TEST_F(SdlRender, LabelsTakeTheirColourAndShareTheSortingOrder) {
     TextLabel& l = label("HHHH", 0, 0, 2);
     l.font_size = 60;
@@ -641,6 +686,77 @@ TEST_F(SdlRender, UnchangedLabelIsRasterisedOnce) {
     l.align = TextAlign::UpperCenter;
     render();
     EXPECT_EQ(renderer_->text_rasterisations(), before + 4);
+}
+
+// White letters over the brightest backdrop still read: a thin dark outline frames them.
+TEST_F(SdlRender, LabelsKeepADarkOutlineOverAWhiteBackdrop) {
+    SpriteObject& square = add(1, 0, 0, 0);  // white, 320 x 320 around the centre
+    square.scale_x = square.scale_y = 2000;
+    TextLabel& l = label("HHHH", 0, 0, 1);
+    l.font_size = 40;
+    render();
+    int dark = 0;
+    for (int y = 320; y < 400; ++y)
+        for (int x = 480; x < 800; ++x) {
+            Rgb p = rgb(renderer_->pixel(x, y));
+            if (p.r + p.g + p.b < 120) ++dark;
+        }
+    EXPECT_GT(dark, 150) << "the outline around four capitals";
+    // Without the square, the letters' dark frame is all that is not lit: the lit letters sit
+    // where they sat before the outline, a few pixels right of the pivot.
+    scene_ = std::make_unique<Scene>();
+    TextLabel& alone = label("HHHH", 0, 0, 1);
+    alone.font_size = 40;
+    alone.pivot_x = 0;
+    alone.align = TextAlign::UpperLeft;
+    render();
+    int white_x0 = kViewWidth;
+    for (int y = 320; y < 400; ++y)
+        for (int x = 600; x < 800; ++x)
+            if (rgb(renderer_->pixel(x, y)).r > 200) white_x0 = std::min(white_x0, x);
+    EXPECT_GE(white_x0, 641);
+    EXPECT_LE(white_x0, 646);
+}
+
+// The house advert's card is drawn over the whole frame, after everything the scene shows.
+TEST_F(SdlRender, TheHouseAdvertsCardCoversTheGameWhileItShows) {
+    SpriteObject& square = add(2, 0, 0, 50);  // green over the whole view
+    square.scale_x = 9000;
+    square.scale_y = 5000;
+    HouseAds ads;
+    ads.configure("", {}, {});
+    HouseAdCard card(ads);
+    renderer_->set_overlay_drawer(&card);
+    render();
+    EXPECT_TRUE(near(*renderer_, 640, 360, kGreen)) << "no card before a show";
+
+    AdOptions o;
+    o.popup_before = true;
+    ads.request_interstitial("", &o);
+    ads.advance(HouseAds::kReadySeconds);
+    ads.show(1);
+    render();
+    Rgb dimmed = rgb(renderer_->pixel(20, 700));
+    EXPECT_EQ(dimmed.r, 0);
+    EXPECT_GT(dimmed.g, 40) << "the game shows dimmed around the popup";
+    EXPECT_LT(dimmed.g, 160);
+    Rgb dialog = rgb(renderer_->pixel(300, 200));
+    EXPECT_LT(dialog.g, 80) << "the popup's dark panel";
+    EXPECT_GT(dialog.b, dialog.g);
+
+    ads.press(HouseAds::kContinueButton.x, HouseAds::kContinueButton.y);
+    render();
+    Rgb sky = rgb(renderer_->pixel(640, 5));
+    EXPECT_LT(sky.g, 100) << "the card's own sky hides the game";
+    EXPECT_GT(sky.b, 100);
+    Rgb ground = rgb(renderer_->pixel(640, 700));
+    EXPECT_NE(ground.g, 255);
+
+    ads.advance(HouseAds::kCountdownSeconds);
+    ads.back();
+    render();
+    EXPECT_TRUE(near(*renderer_, 640, 360, kGreen)) << "closed, the game shows again";
+    renderer_->set_overlay_drawer(nullptr);
 }
 
 TEST_F(SdlRender, EmptyLabelDrawsNothing) {

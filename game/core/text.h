@@ -4,7 +4,10 @@
 // of the general string operations: a test is a length check and a few byte compares, and a
 // write that does not change the text does nothing.
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +33,27 @@ inline void set_text(std::string& s, std::string_view v) {
     }
     s.clear();
     for (char c : v) s.push_back(c);
+}
+
+// The shortest decimal form of v that reads back as v ("2", "1.5", "100000"), written into buf
+// without allocating; the result points into buf. Only a number too long to write out in full
+// gets an exponent.
+inline std::string_view number_text(char (&buf)[32], double v) {
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec != std::errc()) r = std::to_chars(buf, buf + sizeof buf, v);
+    if (r.ec != std::errc()) return {};
+    return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+// A whole number as plain decimal digits ("37", "-5"), written into buf without allocating.
+// A fraction is cut off toward zero; values beyond 64 bits saturate.
+inline std::string_view whole_text(double n, char (&buf)[24]) {
+    std::int64_t v = 0;
+    if (n >= 9.2e18) v = INT64_MAX;
+    else if (n <= -9.2e18) v = INT64_MIN;
+    else if (!std::isnan(n)) v = static_cast<std::int64_t>(n);
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
 }  // namespace rf

@@ -67,6 +67,8 @@ public:
 
     void set_log(Log* log) override { scene_->set_log(log); }
 
+    void set_overlay_drawer(OverlayDrawer* drawer) override { scene_->set_overlay_drawer(drawer); }
+
     void show_particles() override {
         if (particles_ == nullptr) particles_ = std::make_unique<ParticleDrawer>();
         scene_->set_effect_drawer(particles_.get());

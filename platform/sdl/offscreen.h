@@ -14,6 +14,7 @@
 namespace rf::platform {
 
 class EffectDrawer;
+class OverlayDrawer;
 
 class OffscreenRenderer {
 public:
@@ -28,6 +29,8 @@ public:
     virtual long text_rasterisations() const = 0;
     // Who draws the particle effects (none: effects keep their place but show nothing).
     virtual void set_effect_drawer(EffectDrawer* drawer) = 0;
+    // Who draws over the whole frame after the scene (none: nothing).
+    virtual void set_overlay_drawer(OverlayDrawer* drawer) = 0;
     // Draws the effects with a particle drawer of its own, made and destroyed with it.
     virtual void show_particles() = 0;
     // Where the renderer reports what fails after it was made (a sheet on its first use).

@@ -33,6 +33,14 @@ public:
     virtual void draw(SDL_Renderer* renderer, const Scene& scene, EffectRef effect) = 0;
 };
 
+// Whatever covers the whole game (the house advert's card) draws here after the scene, with the
+// renderer's label cache for its texts.
+class OverlayDrawer {
+public:
+    virtual ~OverlayDrawer() = default;
+    virtual void draw(SDL_Renderer* renderer, TextCache& text) = 0;
+};
+
 class SceneRenderer {
 public:
     // Uploads the sheets the resources know so far (large ones wait for their first use);
@@ -51,6 +59,8 @@ public:
         log_ = log;
         text_.set_log(log);
     }
+    // Drawn last, over everything; the drawer must outlive its use.
+    void set_overlay_drawer(OverlayDrawer* drawer) { overlay_drawer_ = drawer; }
 
     // Textures made so far: the sheets' and the label cache's. In steady state it stays put.
     long textures_created() const { return textures_created_ + text_.textures_created(); }
@@ -97,6 +107,7 @@ private:
     TextCache text_;
     EffectDrawer* effect_drawer_ = nullptr;
     Log* log_ = nullptr;
+    OverlayDrawer* overlay_drawer_ = nullptr;
     long textures_created_ = 0;
     long frame_ = 0;  // frames drawn so far
 };

@@ -1,6 +1,7 @@
 // A step in steady state allocates nothing: every global allocation in this program is
-// counted, and a run of steps on the home screen, in a battle and in the thick of a fight
-// (projectiles, coins, units falling) must not add to the count.
+// counted, and a run of steps on the home screen, in a battle, in the thick of a fight
+// (projectiles, coins, units falling) and at the skill bar (units bought and dropped, every
+// skill running) must not add to the count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "game/army/army.h"
 #include "game/battle/battle.h"
+#include "game/core/helpers.h"
 #include "game/core/pools.h"
 #include "game/core/world.h"
 #include "tests/test_world.h"
@@ -84,6 +87,26 @@ TEST(SteadyState, BattleStepsAllocateNothing) {
     start_battle(w);
     for (int i = 0; i < 190; ++i) w.turn();
     EXPECT_EQ(allocations_during(w, 200), 0) << "in a battle, section " << w.m->section;
+}
+
+// A lost battle's result screen after its one commit: the six lines with the stored bests read
+// on every step, the panel, the back button and its tween, while the enemy marches on.
+TEST(SteadyState, ResultScreenStepsAllocateNothing) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    start_battle(w);
+    Main& m = *w.m;
+    for (class8_unit& u : m.unit)
+        if (u.team == 0) u.o = "";
+    m.gold_catch = 123456;
+    m.score_kills = 1234;
+    // A full meter: each new point of energy would draw one more cell, in a display slot used
+    // for the first time.
+    m.food = 10;
+    for (int i = 0; i < 80; ++i) w.turn();  // past the commit and the button's pop-in
+    ASSERT_EQ(m.section, "play");
+    ASSERT_GT(m.section_effect, 16);
+    EXPECT_EQ(allocations_during(w, 200), 0) << "on the result screen";
 }
 
 // Two armies meet at x = 0 and fight it out: archers and bombers shoot from behind, warriors,
@@ -163,6 +186,219 @@ TEST(SteadyState, CombatStepsAllocateNothing) {
     EXPECT_GT(most_fires, 10) << "too few projectiles in flight";
     EXPECT_GT(shot_sounds, 0) << "no arrow was launched";
     EXPECT_GT(most_coins, 5) << "too few coins on the field";
+}
+
+// The player works the skill bar in a ten-step round: warriors bought and dropped, heal, fury,
+// the ray bought and fired, the population raised, archers bought and dropped. Between steps
+// (outside the count) energy is topped up, the bars are refilled, the cap is brought down from
+// 24 and fallen enemies are replaced, so every round does all of it again.
+TEST(SteadyState, SkillBarStepsAllocateNothing) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    start_battle(w);
+    Main& m = *w.m;
+    ASSERT_EQ(m.section, "play");
+    w.platform.audio.effects.reserve(512);
+    w.platform.audio.started.reserve(16);
+    w.platform.log.lines.reserve(64);
+
+    struct Tap {
+        double x, y;
+    };
+    const Tap round[10] = {
+        {-450, 200},   // warriors bought
+        {-200, 150},   // and dropped
+        {82.5, -306},  // heal
+        {172.5, -306}, // fury
+        {262.5, -306}, // the ray bought
+        {100, 0},      // and fired
+        {352.5, -306}, // population
+        {-450, 100},   // archers bought
+        {-250, 120},   // and dropped
+        {0, 300},      // a tap that sends the army
+    };
+    int live_enemies = 0;
+    auto prepare = [&](int i) {
+        m.food = 10;
+        for (class8_boton_skill& b : m.boton_skill) b.bar = b.o == "on" ? 100 : b.bar;
+        if (m.unit_max >= 24) m.unit_max = 10;
+        // Keep room under the cap and enemies on the field.
+        int players = 0;
+        live_enemies = 0;
+        for (class8_unit& u : m.unit) {
+            if (u.o != "on") continue;
+            if (u.team == 0 && ++players > 6) u.o = "";
+            if (u.team == 1) ++live_enemies;
+        }
+        for (int k = live_enemies; k < 3; ++k) {
+            unit_add2(m, 600 + 40 * k, -255, 0);
+            m.unit[static_cast<std::size_t>(m.ireturning)].team = 1;
+        }
+        const Tap& t = round[i % 10];
+        w.platform.input.x = t.x;
+        w.platform.input.y = t.y;
+        w.platform.input.down = w.platform.input.up = true;
+        w.platform.audio.next_step();
+        w.platform.log.next_step();
+    };
+
+    // Two rounds to make every display slot and effect object the bar uses once.
+    for (int i = 0; i < 20; ++i) {
+        prepare(i);
+        w.turn();
+    }
+
+    long allocations = 0;
+    int steps_allocating = 0, placements = 0, rays = 0, population_sparkles = 0;
+    int healing = 0, fury = 0;
+    for (int i = 0; i < 300; ++i) {
+        prepare(i);
+        const double live_before = m.unit_total_1;
+        const long before = g_allocations.load();
+        w.turn();
+        const long made = g_allocations.load() - before;
+        allocations += made;
+        steps_allocating += made > 0 ? 1 : 0;
+        int players = 0;
+        for (const class8_unit& u : m.unit) {
+            if (u.o != "on" || u.team != 0) continue;
+            ++players;
+            healing += u.tinta_heal > 0 ? 1 : 0;
+            fury += u.attacks < m.card[static_cast<std::size_t>(u.idx)].attacks ? 1 : 0;
+        }
+        placements += players > live_before ? 1 : 0;
+        for (int clip : w.platform.audio.effects) rays += clip == m.sound.snd_flylizi_jelly;
+        for (const class8_fire& f : m.fire)
+            population_sparkles += f.o == "on" && f.kind == "population" && f.tick == 1;
+    }
+    EXPECT_EQ(allocations, 0) << "in " << steps_allocating << " of 300 skill bar steps";
+    EXPECT_EQ(m.section, "play");
+    EXPECT_EQ(placements, 60) << "two drops a round";
+    EXPECT_EQ(rays, 30) << "one ray a round";
+    EXPECT_EQ(population_sparkles, 60) << "two sparkles a round";
+    EXPECT_GT(healing, 0);
+    EXPECT_GT(fury, 0);
+}
+
+// The enemy's side of a battle at its largest: full waves of up to 24 and raids of 6 arrive,
+// the medal is tapped open and porings burst on the enemies, who then drop coins. Between
+// steps (outside the count) the field is cleared for the next wave, the army is topped up,
+// and porings are set down beside the enemies so that they burst in the counted steps.
+TEST(SteadyState, WavesMedalsAndPoringBurstsAllocateNothing) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    start_battle(w);
+    Main& m = *w.m;
+    ASSERT_EQ(m.section, "play");
+    w.platform.audio.effects.reserve(512);
+    w.platform.audio.started.reserve(16);
+    w.platform.log.lines.reserve(64);
+    m.enemy_pop_ar[1] = 420;  // the enemy's largest cap, 24
+
+    auto live = [&m](double team) {
+        int n = 0;
+        for (const class8_unit& u : m.unit) n += u.o == "on" && u.team == team;
+        return n;
+    };
+    auto between_steps = [&](int i) {
+        const int phase = i % 60;
+        if (phase == 0) {
+            for (class8_unit& u : m.unit)
+                if (u.o == "on" && u.team == 1) u.o = "";
+            m.food2 = m.unit_max2;  // a full wave in the next step
+        }
+        if (phase == 30) m.food2 = 5;  // a raid of 6
+        while (live(0) < 12) {
+            unit_add2(m, m.screen_pivotx + 40.0 * live(0), -255, 0);
+            unit_at(m, m.ireturning).team = 0;
+        }
+        if (phase == 20) {
+            // The medal in the middle of the view, and a tap on it.
+            m.poring_gift_ar = {1, m.screen_x - 6, 250, -1, 0, 3.5, -1};
+            const double v = fuin_fuan(m.fps + 1, 100);
+            const double y = 250 + busca_arcomoveB(-100, 0, 2 * v, 0, 100, 0);
+            w.platform.input.x = 0;
+            w.platform.input.y = (y - (1 / m.zoom - 1) * 255) * m.zoom;
+            w.platform.input.down = w.platform.input.up = true;
+        }
+        if (phase >= 40 && phase % 4 == 0) {
+            // Two porings on the ground beside the first two enemies.
+            int placed = 0;
+            for (int s = 1; s < kUnits && placed < 2; ++s) {
+                const class8_unit& e = unit_at(m, s);
+                if (e.o != "on" || e.team != 1 || e.yy > -205) continue;
+                unit_add2(m, e.xx + 20, -255, 7);
+                ++placed;
+            }
+        }
+    };
+
+    for (int i = 0; i < 240; ++i) {
+        between_steps(i);
+        w.platform.audio.next_step();
+        w.platform.log.next_step();
+        w.turn();
+    }
+
+    long allocations = 0;
+    int steps_allocating = 0, arrived = 0, medals = 0, bursts = 0, most_coins = 0;
+    for (int i = 240; i < 600; ++i) {
+        between_steps(i);
+        w.platform.audio.next_step();
+        w.platform.log.next_step();
+        const int enemies_before = live(1);
+        const long before = g_allocations.load();
+        w.turn();
+        const long made = g_allocations.load() - before;
+        allocations += made;
+        steps_allocating += made > 0 ? 1 : 0;
+        arrived += std::max(0, live(1) - enemies_before);
+        for (int clip : w.platform.audio.effects) {
+            medals += clip == m.sound.snd_64;
+            bursts += clip == m.sound.snd_music_heng_jelly;
+        }
+        int coins = 0;
+        for (const class8_coin_play& c : m.coin_play) coins += c.o == "on";
+        most_coins = std::max(most_coins, coins);
+    }
+    EXPECT_EQ(allocations, 0) << "in " << steps_allocating << " of 360 steps";
+    EXPECT_EQ(m.section, "play");
+    EXPECT_GE(arrived, 6 * 20 + 6 * 6) << "six waves of at least 20 and six raids of 6";
+    EXPECT_EQ(medals, 6) << "every medal was tapped open";
+    EXPECT_GT(bursts, 20);
+    EXPECT_GT(most_coins, 5) << "too few coins from marked enemies";
+}
+
+// The shop with its rows, the purchase window and the free-coin window over it, and the
+// unfolded settings row: once every piece has appeared, their steps allocate nothing.
+TEST(SteadyState, ShopAndWindowStepsAllocateNothing) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    Main& m = *w.m;
+    auto tap = [&](double x, double y) {
+        w.platform.input.x = x;
+        w.platform.input.y = y;
+        w.platform.input.down = w.platform.input.up = true;
+        w.turn();
+        for (int i = 0; i < 120; ++i) w.turn();  // until everything has popped in
+    };
+    for (int i = 0; i < 199; ++i) w.turn();
+    tap(0, -67);
+    ASSERT_EQ(m.section, "item");
+    m.item_plus[1].bought = "on";
+    m.item_plus[1].select = 1;
+    EXPECT_EQ(allocations_during(w, 100), 0) << "in the shop";
+    tap(398.75, 190);
+    ASSERT_EQ(m.menu, "buy item 0");
+    EXPECT_EQ(allocations_during(w, 100), 0) << "with the purchase window open";
+    m.gold = 50000;  // the longer offer takes room in its slot's text once
+    for (int i = 0; i < 5; ++i) w.turn();
+    EXPECT_EQ(allocations_during(w, 100), 0) << "with the item affordable";
+    tap(350, 300);
+    ASSERT_EQ(m.menu, "free gold");
+    tap(413.25, -310);
+    ASSERT_EQ(m.button_cfg, "on");
+    EXPECT_EQ(allocations_during(w, 100), 0) << "with the gold window and the settings row";
 }
 
 }  // namespace
