@@ -761,11 +761,13 @@ TEST(RunnerRun, OffscreenTheHouseAdvertsCardTakesTheTapsWhileItIsUp) {
     o.mode = Options::Mode::Headless;
     ASSERT_EQ(run_script(o, script, "t.txt", out, err), kExitOk) << err.str();
     EXPECT_EQ(out.str(), "{\"step\":171,\"section\":\"play\",\"ads_cs.showad_on\":\"\"}\n");
+#if RUSHFIELD_HAVE_SDL  // offscreen runs need the renderer
     out.str("");
     o.mode = Options::Mode::Offscreen;
     ASSERT_EQ(run_script(o, script, "t.txt", out, err), kExitOk) << err.str();
     EXPECT_EQ(out.str(), "{\"step\":171,\"section\":\"home\",\"ads_cs.showad_on\":\"\"}\n")
         << "the play button lies under the card's popup";
+#endif
 }
 
 }  // namespace
