@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "app/ad_setup.h"
@@ -20,18 +21,15 @@
 #include "platform/sdl/input.h"
 #include "platform/sdl/particle_drawer.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/sdl_files.h"
+#include "platform/stream_log.h"
+#if RUSHFIELD_HAVE_SQLITE
 #include "platform/store/sqlite_store.h"
+#endif
 
 namespace rf::app {
 
 namespace {
-
-class StderrLog final : public platform::Log {
-public:
-    void line(std::string_view text) override {
-        std::fprintf(stderr, "rushfield: %.*s\n", static_cast<int>(text.size()), text.data());
-    }
-};
 
 std::string asset_folder(const Options& o) {
     std::filesystem::path dir = resolve_asset_dir(o);
@@ -47,6 +45,7 @@ std::string asset_folder(const Options& o) {
     return dir.string();
 }
 
+#if RUSHFIELD_HAVE_SQLITE
 std::string store_file(const Options& o) {
     if (!o.store.empty()) return o.store;
     std::string file = "progress.db";
@@ -56,6 +55,7 @@ std::string store_file(const Options& o) {
     }
     return file;
 }
+#endif
 
 std::uint64_t clock_seed() {
     return static_cast<std::uint64_t>(
@@ -93,10 +93,11 @@ int no_display(const char* why) {
 // renderer, the world before the services it was given.
 struct RealtimeGame::Parts {
     explicit Parts(const std::string& assets)
-        : files(assets), resources(files, audio, &log) {}
+        : source(assets), files(source), resources(files, audio, &log) {}
 
-    StderrLog log;
+    platform::StreamLog log{std::cerr, "rushfield: "};
     platform::MixerAudio audio;
+    platform::SdlFiles source;
     platform::FileResources files;
     platform::SdlResources resources;
     platform::SdlInput input;
@@ -119,11 +120,14 @@ int RealtimeGame::open(const Options& options) {
     p_ = std::make_unique<Parts>(asset_folder(options));
     Parts& p = *p_;
     if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
+#if RUSHFIELD_HAVE_SQLITE
     p.store = platform::open_sqlite_store(store_file(options), &p.log);
-    if (p.store == nullptr) {
+    if (p.store == nullptr)
         p.log.line("no progress store can be made: progress is kept for this run only");
-        p.store = std::make_unique<platform::MemoryStore>();
-    }
+#else
+    p.log.line("this build has no progress store: progress is kept for this run only");
+#endif
+    if (p.store == nullptr) p.store = std::make_unique<platform::MemoryStore>();
     p.host = std::make_unique<Host>(
         Host::Devices{&p.resources, &p.audio, &p.input, p.store.get(), &p.log, &p.ads},
         options.seed_given ? options.seed : clock_seed());
@@ -150,6 +154,7 @@ int RealtimeGame::open(const Options& options) {
     // The view keeps its aspect at any window size: bars fill the rest.
     SDL_RenderSetLogicalSize(r, platform::kViewWidth, platform::kViewHeight);
     if (!p.renderer.init(r, p.files, error)) return cannot_start(error);
+    p.renderer.set_log(&p.log);
     p.renderer.set_effect_drawer(&p.particles);
     p.renderer.set_overlay_drawer(&p.ad_card);
 

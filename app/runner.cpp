@@ -7,17 +7,22 @@
 #include <string>
 
 #include "app/ad_setup.h"
+#include "app/host.h"
 #include "app/paths.h"
 #include "app/script.h"
-#include "app/host.h"
 #include "game/core/world.h"
-#include "platform/ads/house_ad_card.h"
 #include "platform/ads/house_ads.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
+#include "platform/stream_log.h"
+#if RUSHFIELD_HAVE_SDL
+#include "platform/ads/house_ad_card.h"
 #include "platform/sdl/offscreen.h"
+#endif
+#if RUSHFIELD_HAVE_SQLITE
 #include "platform/store/sqlite_store.h"
+#endif
 
 namespace rf::app {
 
@@ -136,12 +141,18 @@ int run_script(const Options& options, std::string_view script_text, std::string
     Recorders pc(resolve_asset_dir(options));
     pc.house_ads = offscreen;
     if (!options.store.empty()) {
+#if RUSHFIELD_HAVE_SQLITE
         pc.file_store = platform::open_sqlite_store(options.store, &store_log);
         if (pc.file_store == nullptr) {
             err << "cannot open the store '" << options.store << "'\n";
             return kExitEnvironment;
         }
         pc.store = pc.file_store.get();
+#else
+        err << "cannot open the store '" << options.store
+            << "': this build has no progress store (configured with RUSHFIELD_SQLITE=OFF)\n";
+        return kExitEnvironment;
+#endif
     }
     Host host(pc.devices(), options.seed);
     Main& m = host.world();
@@ -153,6 +164,9 @@ int run_script(const Options& options, std::string_view script_text, std::string
         err << error << '\n';
         return kExitEnvironment;
     }
+#if RUSHFIELD_HAVE_SDL
+    // What the platform itself has to say goes beside the run's failures, not into the game's log.
+    platform::StreamLog platform_log(err, "rushfield: ");
     std::unique_ptr<platform::OffscreenRenderer> renderer;
     if (offscreen) {
         renderer = platform::OffscreenRenderer::create(pc.resources, error);
@@ -161,6 +175,7 @@ int run_script(const Options& options, std::string_view script_text, std::string
             return kExitEnvironment;
         }
         renderer->show_particles();
+        renderer->set_log(&platform_log);
         // Offscreen frames come at the step rate and the particles move by the step's time,
         // so the same run gives the same screenshots on every machine.
         host.move_particles(true);
@@ -171,6 +186,13 @@ int run_script(const Options& options, std::string_view script_text, std::string
     }
     platform::HouseAdCard ad_card(pc.house);
     if (renderer) renderer->set_overlay_drawer(&ad_card);
+#else
+    if (offscreen) {
+        err << "--offscreen needs the renderer, and this build has none (configured with "
+               "RUSHFIELD_SDL=OFF)\n";
+        return kExitEnvironment;
+    }
+#endif
 
     World probes{m, &pc.audio, &pc.log};
     bool failed = false;
@@ -255,10 +277,12 @@ int run_script(const Options& options, std::string_view script_text, std::string
                     failed = true;
                 }
             } else if (c.verb == Command::Verb::Screenshot) {
+#if RUSHFIELD_HAVE_SDL  // a script without a renderer is refused a screenshot when it is read
                 if (!renderer->write_png(c.file, error)) {
                     err << name << ":" << c.line << ": step " << step << ": " << error << '\n';
                     return kExitEnvironment;
                 }
+#endif
             }
         }
         next = end;

@@ -775,6 +775,7 @@ TEST(RunnerRun, AScriptFileThatCannotBeReadIsABadArgument) {
     EXPECT_NE(err.str().find("/nonexistent/script.txt"), std::string::npos);
 }
 
+#if RUSHFIELD_HAVE_SQLITE
 TEST(RunnerRun, WithoutAStoreFileProgressLivesOnlyForTheRun) {
     fs::path file =
         fs::temp_directory_path() / ("rf_runner_store_" + std::to_string(::getpid()) + ".db");
@@ -792,6 +793,38 @@ TEST(RunnerRun, WithoutAStoreFileProgressLivesOnlyForTheRun) {
     for (const auto& e : fs::directory_iterator(file.parent_path(), ec))
         if (e.path().filename().string().rfind(file.filename().string(), 0) == 0)
             fs::remove(e.path(), ec);
+}
+#endif
+
+// A build configured without a backend refuses, before the first step, what needs it.
+TEST(RunnerRun, WhatABackendLeftOutOfTheBuildWouldDoIsRefused) {
+    struct Case {
+        const char* name;
+        bool built;
+        Options::Mode mode;
+        const char* store;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no SQLite", RUSHFIELD_HAVE_SQLITE != 0, Options::Mode::Headless, "/tmp/rf_never.db",
+         "this build has no progress store"},
+        {"no SDL", RUSHFIELD_HAVE_SDL != 0, Options::Mode::Offscreen, "",
+         "--offscreen needs the renderer, and this build has none"},
+    };
+    int checked = 0;
+    for (const Case& c : cases) {
+        if (c.built) continue;
+        Options o;
+        o.mode = c.mode;
+        o.assets = assets().root();
+        o.store = c.store;
+        std::ostringstream out, err;
+        EXPECT_EQ(run_script(o, "1 dump fps\n", "t.txt", out, err), kExitEnvironment) << c.name;
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << c.name << ": " << err.str();
+        EXPECT_EQ(out.str(), "") << c.name;
+        ++checked;
+    }
+    if (checked == 0) GTEST_SKIP() << "this build has every backend";
 }
 
 // What the store has to say reaches stderr once; a store that cannot be made ends the run.
@@ -888,11 +921,13 @@ TEST(RunnerRun, OffscreenTheHouseAdvertsCardTakesTheTapsWhileItIsUp) {
     o.mode = Options::Mode::Headless;
     ASSERT_EQ(run_script(o, script, "t.txt", out, err), kExitOk) << err.str();
     EXPECT_EQ(out.str(), "{\"step\":171,\"section\":\"play\",\"ads_cs.showad_on\":\"\"}\n");
+#if RUSHFIELD_HAVE_SDL  // offscreen runs need the renderer
     out.str("");
     o.mode = Options::Mode::Offscreen;
     ASSERT_EQ(run_script(o, script, "t.txt", out, err), kExitOk) << err.str();
     EXPECT_EQ(out.str(), "{\"step\":171,\"section\":\"home\",\"ads_cs.showad_on\":\"\"}\n")
         << "the play button lies under the card's popup";
+#endif
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "game/menus/menus.h"
 #include "game/menus/storage.h"
 #include "platform/memory_store.h"
+#if RUSHFIELD_HAVE_SQLITE
 #include "platform/store/sqlite_store.h"
+#endif
 #include "tests/test_world.h"
 
 namespace rf {
@@ -356,6 +358,7 @@ TEST_F(LostRun, TheFirstLostRunShowsAnInterstitialAndASecondSoonAfterDoesNot) {
     EXPECT_EQ(w.platform.store.get_int("gold"), 2) << "both runs were paid";
 }
 
+#if RUSHFIELD_HAVE_SQLITE  // the progress file needs the SQLite store
 TEST(ResultScreenOnDisk, ThePurseSurvivesAKillRightAfterTheCommit) {
     namespace fs = std::filesystem;
     const fs::path file =
@@ -398,6 +401,7 @@ TEST(ResultScreenOnDisk, ThePurseSurvivesAKillRightAfterTheCommit) {
     store.reset();
     remove_all();
 }
+#endif
 
 }  // namespace
 }  // namespace rf

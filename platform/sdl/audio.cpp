@@ -56,12 +56,13 @@ MixerAudio::~MixerAudio() {
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool MixerAudio::load(int clip, const std::string& file, std::string& why) {
+bool MixerAudio::load(int clip, const std::string& wav, std::string& why) {
     if (clip < 0) return false;
     if (static_cast<std::size_t>(clip) >= chunks_.size())
         chunks_.resize(static_cast<std::size_t>(clip) + 1, nullptr);
     if (!open_) return true;
-    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+    // The chunk keeps its own copy of the samples.
+    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (c == nullptr) {
         why = Mix_GetError();
         return false;
@@ -96,11 +97,15 @@ void MixerAudio::stop() {
 int SdlResources::load_clip(const std::string& path) {
     int id = files_.load_clip(path);
     if (id < 0) return id;
-    std::string why;
-    if (!audio_.load(id, files_.clips()[static_cast<std::size_t>(id)].string(), why) &&
-        log_ != nullptr)
-        log_->line("cannot decode '" + files_.clips()[static_cast<std::size_t>(id)].string() +
-                   "' (" + why + "): it plays as silence");
+    const std::string& file = files_.clips()[static_cast<std::size_t>(id)];
+    // Without a device nothing is decoded, so the file need not be read.
+    std::string wav;
+    std::string why = "missing or unreadable";
+    const bool ok =
+        (!audio_.is_open() || files_.files().read(file, wav)) && audio_.load(id, wav, why);
+    if (!ok && log_ != nullptr)
+        log_->line("cannot decode '" + files_.files().where(file) + "' (" + why +
+                   "): it plays as silence");
     return id;
 }
 

@@ -26,9 +26,9 @@ public:
     std::string open();
     bool is_open() const { return open_; }
 
-    // Decodes a WAV file for the clip id; a clip that cannot be decoded plays as silence.
-    // Returns false (with SDL's reason) only when the device is open and the file fails.
-    bool load(int clip, const std::string& file, std::string& why);
+    // Decodes a WAV file's contents for the clip id; a clip that cannot be decoded plays as
+    // silence. Returns false (with SDL's reason) only when the device is open and it fails.
+    bool load(int clip, const std::string& wav, std::string& why);
 
     void play(int clip, bool loop) override;
     void play_one_shot(int clip) override;
@@ -45,7 +45,7 @@ private:
     std::vector<Mix_Chunk*> chunks_;
 };
 
-// Resources for the window: the asset folder's sheets and clips, with every clip also decoded
+// Resources for the window: the asset files' sheets and clips, with every clip also decoded
 // into the mixer so that its id plays.
 class SdlResources final : public Resources {
 public:
