@@ -20,6 +20,7 @@
 #include "platform/store/sqlite_store.h"
 #endif
 #include "tests/test_world.h"
+#include "game/core/pools.h"
 
 namespace rf {
 namespace {
@@ -35,7 +36,7 @@ struct Quad {
 std::vector<Quad> drawn(const Main& m) {
     std::vector<Quad> out;
     for (int i = 1; i < kPlanes; ++i) {
-        const class8_plane& p = m.plane[static_cast<std::size_t>(i)];
+        const class8_plane& p = at(m.plane, i);
         if (p.o != "on") continue;
         out.push_back({p.kind, p.name, p.kind == "text" ? p.text : "", p.xx, p.yy, p.w, p.h,
                        p.frame, p.screen_move.empty()});
