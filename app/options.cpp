@@ -114,6 +114,7 @@ ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::s
                 error = "--seed needs a whole number from 0, not '" + std::string(v) + "'";
                 return ParseOutcome::Error;
             }
+            o.seed_given = true;
         } else if (arg == "--steps") {
             if (!take_value(v)) return ParseOutcome::Error;
             if (!whole_number(v, o.steps) || o.steps < 0) {
@@ -133,6 +134,7 @@ ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::s
             target = v;
         } else if (arg == "--ads") {
             if (!take_value(v)) return ParseOutcome::Error;
+            o.ads_given = true;
             if (v == "on") {
                 o.ads_on = true;
             } else if (v == "off") {

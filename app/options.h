@@ -16,6 +16,7 @@ struct Options {
     std::string script;  // --script FILE, "" = none
     std::string store;   // --store FILE, "" = the default for the mode
     bool ads_on = true;  // --ads on|off
+    bool ads_given = false;
     std::string assets;  // --assets DIR, "" = the folder next to the executable
     std::string argv0;   // how the executable was started, to find the folder next to it
 };

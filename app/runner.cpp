@@ -3,7 +3,6 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "app/paths.h"
@@ -63,6 +62,25 @@ void press(platform::HeadlessInput& in, const Command& c) {
     }
 }
 
+ScriptRules script_rules(const Options& options) {
+    ScriptRules rules;
+    rules.screenshots = options.mode == Options::Mode::Offscreen;
+    return rules;
+}
+
+bool read_file(const std::string& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    text.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(text.data(), size)) || size == 0;
+}
+
+int run_parsed(const Options& options, const Script& script, std::string_view name,
+               std::ostream& out, std::ostream& err);
+
 bool compare(const Value& actual, Command::Op op, const Value& expected) {
     using K = Value::Kind;
     auto ordered = [&](auto test) {
@@ -98,15 +116,21 @@ bool compare(const Value& actual, Command::Op op, const Value& expected) {
 
 int run_script(const Options& options, std::string_view script_text, std::string_view name,
                std::ostream& out, std::ostream& err) {
-    const bool offscreen = options.mode == Options::Mode::Offscreen;
     Script script;
     std::string error;
-    ScriptRules rules;
-    rules.screenshots = offscreen;
-    if (!parse_script(script_text, name, rules, script, error)) {
+    if (!parse_script(script_text, name, script_rules(options), script, error)) {
         err << error << '\n';
         return kExitBadInput;
     }
+    return run_parsed(options, script, name, out, err);
+}
+
+namespace {
+
+int run_parsed(const Options& options, const Script& script, std::string_view name,
+               std::ostream& out, std::ostream& err) {
+    const bool offscreen = options.mode == Options::Mode::Offscreen;
+    std::string error;
     long last = options.steps_given       ? options.steps
                 : script.commands.empty() ? 1000
                                           : script.last_step;
@@ -121,9 +145,19 @@ int run_script(const Options& options, std::string_view script_text, std::string
         }
         pc.store = pc.file_store.get();
     }
-    Host host(pc.devices(), options.seed);
+    // The progress the script starts from, as a recording found it.
+    for (const StoreValue& v : script.store) {
+        if (v.is_int)
+            pc.store->set_int(v.key, v.int_value);
+        else
+            pc.store->set_string(v.key, v.text);
+    }
+    // The command line has the last word over the script's start-up lines.
+    const std::uint64_t seed =
+        options.seed_given || !script.seed_given ? options.seed : script.seed;
+    Host host(pc.devices(), seed);
     Main& m = host.world();
-    host.set_ads(options.ads_on);
+    host.set_ads(options.ads_given || !script.ads_given ? options.ads_on : script.ads_on);
     if (!host.start(error)) {
         err << error << '\n';
         return kExitEnvironment;
@@ -163,19 +197,22 @@ int run_script(const Options& options, std::string_view script_text, std::string
                 case Command::Verb::Back:
                     pc.input.back = true;
                     break;
-                case Command::Verb::Set:
-                    if (!assign(c.paths[0], c.value, m, error)) {
-                        err << name << ":" << c.line << ": step " << step << ": " << error << '\n';
+                case Command::Verb::Set: {
+                    const CommandDetail& d = script.detail(c);
+                    if (!assign(d.paths[0], d.value, m, error)) {
+                        err << name << ":" << d.line << ": step " << step << ": " << error << '\n';
                         return kExitBadInput;
                     }
                     break;
+                }
                 case Command::Verb::Call: {
+                    const CommandDetail& d = script.detail(c);
                     Value result;
-                    if (c.routine->run(m, c.args.data(), result)) {
+                    if (d.routine->run(m, d.args.data(), result)) {
                         line = "{\"step\":";
                         write_json_number(line, static_cast<double>(step));
                         line += ",\"call\":";
-                        write_json_text(line, c.routine->name);
+                        write_json_text(line, d.routine->name);
                         line += ",\"result\":";
                         write_json(line, result);
                         line += "}\n";
@@ -205,10 +242,11 @@ int run_script(const Options& options, std::string_view script_text, std::string
         for (std::size_t i = first; i < end; ++i) {
             const Command& c = commands[i];
             if (c.before_step()) continue;
+            const CommandDetail& d = script.detail(c);
             if (c.verb == Command::Verb::Dump) {
                 line = "{\"step\":";
                 write_json_number(line, static_cast<double>(step));
-                for (const Path& p : c.paths) {
+                for (const Path& p : d.paths) {
                     line += ',';
                     write_json_text(line, p.text);
                     line += ':';
@@ -217,15 +255,15 @@ int run_script(const Options& options, std::string_view script_text, std::string
                 line += "}\n";
                 out << line;
             } else if (c.verb == Command::Verb::Expect) {
-                Value actual = evaluate(c.paths[0], probes);
-                if (!compare(actual, c.op, c.value)) {
-                    err << "step " << step << ": expect " << c.source << " failed (actual "
+                Value actual = evaluate(d.paths[0], probes);
+                if (!compare(actual, d.op, d.value)) {
+                    err << "step " << step << ": expect " << d.source << " failed (actual "
                         << to_json(actual) << ")\n";
                     failed = true;
                 }
             } else if (c.verb == Command::Verb::Screenshot) {
-                if (!renderer->write_png(c.file, error)) {
-                    err << name << ":" << c.line << ": step " << step << ": " << error << '\n';
+                if (!renderer->write_png(d.file, error)) {
+                    err << name << ":" << d.line << ": step " << step << ": " << error << '\n';
                     return kExitEnvironment;
                 }
             }
@@ -241,16 +279,25 @@ int run_script(const Options& options, std::string_view script_text, std::string
     return failed ? kExitExpectFailed : kExitOk;
 }
 
+}  // namespace
+
 int run_headless(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.script.empty()) return run_script(options, "", "(no script)", out, err);
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-        err << "cannot read the script '" << options.script << "'\n";
-        return kExitBadInput;
+    Script script;
+    {
+        // The text is read in one piece and let go once it is parsed: only the commands stay.
+        std::string text;
+        if (!read_file(options.script, text)) {
+            err << "cannot read the script '" << options.script << "'\n";
+            return kExitBadInput;
+        }
+        std::string error;
+        if (!parse_script(text, options.script, script_rules(options), script, error)) {
+            err << error << '\n';
+            return kExitBadInput;
+        }
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return run_script(options, text.str(), options.script, out, err);
+    return run_parsed(options, script, options.script, out, err);
 }
 
 }  // namespace rf::app

@@ -155,6 +155,8 @@ TEST(RunnerOptions, KeepsTheValuesGiven) {
     ASSERT_EQ(parse_options(14, argv, o, error), ParseOutcome::Run) << error;
     EXPECT_EQ(o.mode, Options::Mode::Offscreen);
     EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_TRUE(o.seed_given);
+    EXPECT_TRUE(o.ads_given);
     EXPECT_TRUE(o.steps_given);
     EXPECT_EQ(o.steps, 12);
     EXPECT_EQ(o.script, "a b.txt");
@@ -286,6 +288,16 @@ TEST(RunnerScript, ABadLineStopsTheRunWithItsLineNumber) {
         "1 ad",
         "1 screenshot a.png",
         "1 set ttt \"open",
+        "0 seed x",
+        "0 seed -1",
+        "0 seed 1 2",
+        "0 ads maybe",
+        "0 store gold 1",
+        "0 store \"gold\" 1.5",
+        "0 store \"gold\" 3000000000",
+        "0 store \"gold\" [1]",
+        "5 seed 3",
+        "0 tap 1 2",
     };
     for (const char* line : bad) {
         std::string script = "1 dump fps\n# fine\n" + std::string(line) + "\n2 dump fps\n";
@@ -656,6 +668,31 @@ TEST(RunnerRun, AdsOffConfiguresNothing) {
     Result off = run("1 ad ready\n1 expect log == []\n1 expect ads_cs.add_on == \"off\"\n",
                      {"--ads", "off"});
     EXPECT_EQ(off.status, kExitOk) << off.err;
+}
+
+// Lines of step 0 say how the run starts: the seed, the advertising switch and the progress
+// the store holds before the game reads it. The command line has the last word.
+TEST(RunnerRun, StartUpLinesSeedTheRunSwitchAdsAndFillTheStore) {
+    const std::string probe = "200 tap 0 100\n260 dump bg_random unit[1] unit[6] unit[9]\n";
+    Result seeded = run("0 seed 42\n" + probe);
+    ASSERT_EQ(seeded.status, kExitOk) << seeded.err;
+    EXPECT_EQ(seeded.out, run(probe, {"--seed", "42"}).out);
+    EXPECT_NE(seeded.out, run(probe).out) << "the seed changes the opening";
+    EXPECT_EQ(run("0 seed 42\n" + probe, {"--seed", "1"}).out, run(probe).out);
+
+    Result ads = run("0 ads off\n1 ad ready\n1 expect ads_cs.add_on == \"off\"\n");
+    EXPECT_EQ(ads.status, kExitOk) << ads.err;
+    Result ads_on = run("0 ads off\n1 expect ads_cs.add_on == \"on\"\n", {"--ads", "on"});
+    EXPECT_EQ(ads_on.status, kExitOk) << ads_on.err;
+
+    // The store is read when the logo hands over to the home screen; a key given twice keeps
+    // its last value.
+    Result store = run(
+        "0 store \"once\" \"once\"\n0 store \"gold\" 7\n0 store \"gold\" 500\n"
+        "0 store \"item plus 2\" \"on\"\n"
+        "1 expect store[\"gold\"] == 500\n"
+        "200 expect gold == 500\n200 expect item_plus[1].bought == \"on\"\n");
+    EXPECT_EQ(store.status, kExitOk) << store.err;
 }
 
 }  // namespace
