@@ -6,12 +6,14 @@
 #include <string>
 
 #include "app/paths.h"
+#include "app/record.h"
 #include "app/script.h"
 #include "app/host.h"
 #include "game/core/world.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
+#include "platform/sdl/audio.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/store/sqlite_store.h"
 
@@ -35,6 +37,28 @@ struct Recorders {
     platform::KeyValueStore* store = &memory_store;
     platform::HeadlessLog log;
     platform::HeadlessAds ads;
+};
+
+// The recorder's audio and a real device, for a run shown in a window.
+class BothAudio final : public platform::Audio {
+public:
+    BothAudio(platform::Audio& a, platform::Audio& b) : a_(a), b_(b) {}
+    void play(int clip, bool loop) override {
+        a_.play(clip, loop);
+        b_.play(clip, loop);
+    }
+    void play_one_shot(int clip) override {
+        a_.play_one_shot(clip);
+        b_.play_one_shot(clip);
+    }
+    void stop() override {
+        a_.stop();
+        b_.stop();
+    }
+
+private:
+    platform::Audio& a_;
+    platform::Audio& b_;
 };
 
 void press(platform::HeadlessInput& in, const Command& c) {
@@ -62,9 +86,9 @@ void press(platform::HeadlessInput& in, const Command& c) {
     }
 }
 
-ScriptRules script_rules(const Options& options) {
+ScriptRules script_rules(const Options& options, const ScriptView* view) {
     ScriptRules rules;
-    rules.screenshots = options.mode == Options::Mode::Offscreen;
+    rules.screenshots = options.mode == Options::Mode::Offscreen || view != nullptr;
     return rules;
 }
 
@@ -79,7 +103,7 @@ bool read_file(const std::string& file, std::string& text) {
 }
 
 int run_parsed(const Options& options, const Script& script, std::string_view name,
-               std::ostream& out, std::ostream& err);
+               std::ostream& out, std::ostream& err, ScriptView* view);
 
 bool compare(const Value& actual, Command::Op op, const Value& expected) {
     using K = Value::Kind;
@@ -118,17 +142,17 @@ int run_script(const Options& options, std::string_view script_text, std::string
                std::ostream& out, std::ostream& err) {
     Script script;
     std::string error;
-    if (!parse_script(script_text, name, script_rules(options), script, error)) {
+    if (!parse_script(script_text, name, script_rules(options, nullptr), script, error)) {
         err << error << '\n';
         return kExitBadInput;
     }
-    return run_parsed(options, script, name, out, err);
+    return run_parsed(options, script, name, out, err, nullptr);
 }
 
 namespace {
 
 int run_parsed(const Options& options, const Script& script, std::string_view name,
-               std::ostream& out, std::ostream& err) {
+               std::ostream& out, std::ostream& err, ScriptView* view) {
     const bool offscreen = options.mode == Options::Mode::Offscreen;
     std::string error;
     long last = options.steps_given       ? options.steps
@@ -155,9 +179,40 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
     // The command line has the last word over the script's start-up lines.
     const std::uint64_t seed =
         options.seed_given || !script.seed_given ? options.seed : script.seed;
-    Host host(pc.devices(), seed);
+    const bool ads_on = options.ads_given || !script.ads_given ? options.ads_on : script.ads_on;
+    Host::Devices devices = pc.devices();
+    // Shown in a window, the run is heard as well: every clip is also decoded for the device.
+    platform::MixerAudio* mixer = view != nullptr ? view->audio() : nullptr;
+    std::unique_ptr<platform::SdlResources> heard;
+    std::unique_ptr<BothAudio> both;
+    if (mixer != nullptr) {
+        heard = std::make_unique<platform::SdlResources>(pc.resources, *mixer, &pc.log);
+        both = std::make_unique<BothAudio>(pc.audio, *mixer);
+        devices.resources = heard.get();
+        devices.audio = both.get();
+    }
+    ScriptRecorder recorder;
+    RecordingAds recording_ads(pc.ads, recorder);
+    if (!options.record.empty()) {
+        if (!recorder.open(options.record, error)) {
+            err << error << '\n';
+            return kExitBadInput;
+        }
+        recorder.start(seed, ads_on, *pc.store);
+        devices.ads = &recording_ads;
+    }
+    Host host(devices, seed);
     Main& m = host.world();
-    host.set_ads(options.ads_given || !script.ads_given ? options.ads_on : script.ads_on);
+    host.set_ads(ads_on);
+    if (!options.record.empty()) host.watcher = &recorder;
+    // However the run ends, the recording says how far it went.
+    struct Finish {
+        ScriptRecorder* recorder;
+        const Main& m;
+        ~Finish() {
+            if (recorder != nullptr) recorder->finish(static_cast<long>(m.fps));
+        }
+    } finish{options.record.empty() ? nullptr : &recorder, m};
     if (!host.start(error)) {
         err << error << '\n';
         return kExitEnvironment;
@@ -175,6 +230,14 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
         host.move_particles(true);
         host.show = [&renderer](const platform::Scene& scene) { renderer->render(scene); };
     }
+    if (view != nullptr) {
+        if (!view->open(pc.resources, error)) {
+            err << error << '\n';
+            return kExitEnvironment;
+        }
+        host.move_particles(true);
+        host.show = [view](const platform::Scene& scene) { view->show(scene); };
+    }
 
     World probes{m, &pc.audio, &pc.log};
     bool failed = false;
@@ -182,6 +245,8 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
     std::size_t next = 0;
     const std::vector<Command>& commands = script.commands;
     for (long step = 1; step <= last; ++step) {
+        // The player closing the window ends the run, as quitting does.
+        if (view != nullptr && !view->wait_for_step()) break;
         pc.audio.next_step();
         pc.log.next_step();
 
@@ -262,6 +327,17 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
                     failed = true;
                 }
             } else if (c.verb == Command::Verb::Screenshot) {
+                if (renderer == nullptr) {
+                    // In a window the picture is the offscreen renderer's, drawn when asked
+                    // for: the same pixels as an --offscreen run of the same script.
+                    renderer = platform::OffscreenRenderer::create(pc.resources, error);
+                    if (renderer == nullptr) {
+                        err << error << '\n';
+                        return kExitEnvironment;
+                    }
+                    renderer->show_particles();
+                }
+                if (view != nullptr) renderer->render(host.scene);
                 if (!renderer->write_png(d.file, error)) {
                     err << name << ":" << d.line << ": step " << step << ": " << error << '\n';
                     return kExitEnvironment;
@@ -279,10 +355,8 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
     return failed ? kExitExpectFailed : kExitOk;
 }
 
-}  // namespace
-
-int run_headless(const Options& options, std::ostream& out, std::ostream& err) {
-    if (options.script.empty()) return run_script(options, "", "(no script)", out, err);
+int run_file(const Options& options, std::ostream& out, std::ostream& err, ScriptView* view) {
+    if (options.script.empty()) return run_parsed(options, Script{}, "(no script)", out, err, view);
     Script script;
     {
         // The text is read in one piece and let go once it is parsed: only the commands stay.
@@ -292,12 +366,22 @@ int run_headless(const Options& options, std::ostream& out, std::ostream& err) {
             return kExitBadInput;
         }
         std::string error;
-        if (!parse_script(text, options.script, script_rules(options), script, error)) {
+        if (!parse_script(text, options.script, script_rules(options, view), script, error)) {
             err << error << '\n';
             return kExitBadInput;
         }
     }
-    return run_parsed(options, script, options.script, out, err);
+    return run_parsed(options, script, options.script, out, err, view);
+}
+
+}  // namespace
+
+int run_headless(const Options& options, std::ostream& out, std::ostream& err) {
+    return run_file(options, out, err, nullptr);
+}
+
+int run_in_view(const Options& options, ScriptView& view, std::ostream& out, std::ostream& err) {
+    return run_file(options, out, err, &view);
 }
 
 }  // namespace rf::app

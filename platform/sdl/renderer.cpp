@@ -316,15 +316,23 @@ void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
 }
 
 void SceneRenderer::draw_label(const TextLabel& l) {
-    const TextCache::Text* t = text_.get(l.text, l.font_size, l.align);
+    // Text is rasterised at the pixels the view is shown at, so that it stays crisp in a large
+    // window or on a high-density screen; its rectangle in the view stays the same.
+    float scale = 1;
+    SDL_RenderGetScale(renderer_, &scale, nullptr);
+    if (!(scale > 1.01f)) scale = 1;
+    const int pixel_size = static_cast<int>(std::lround(static_cast<float>(l.font_size) * scale));
+    const TextCache::Text* t = text_.get(l.text, pixel_size, l.align);
     if (t == nullptr || t->texture == nullptr) return;
     if (!std::isfinite(l.x) || !std::isfinite(l.y)) return;
     Uint8 alpha = channel(l.color.a);
     if (alpha == 0) return;
+    const float w = static_cast<float>(t->w) / scale;
+    const float h = static_cast<float>(t->h) / scale;
     // The pivot is a point of the text's rectangle, in fractions from its lower left.
-    float left = std::round(view_x(l.x) - l.pivot_x * static_cast<float>(t->w));
-    float top = std::round(view_y(l.y) - (1.0f - l.pivot_y) * static_cast<float>(t->h));
-    SDL_FRect dst{left, top, static_cast<float>(t->w), static_cast<float>(t->h)};
+    float left = std::round(view_x(l.x) - l.pivot_x * w);
+    float top = std::round(view_y(l.y) - (1.0f - l.pivot_y) * h);
+    SDL_FRect dst{left, top, w, h};
     SDL_SetTextureColorMod(t->texture, channel(l.color.r), channel(l.color.g), channel(l.color.b));
     SDL_SetTextureAlphaMod(t->texture, alpha);
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
