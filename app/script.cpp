@@ -1,6 +1,7 @@
 #include "app/script.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -299,7 +300,19 @@ bool parse_start(const Words& words, Script& out, std::string& error) {
     return false;
 }
 
+constexpr const char* kStartVerbs[] = {"seed", "ads", "store"};
+
+constexpr auto kVerbNames = [] {
+    std::array<const char*, std::size(kVerbs) + std::size(kStartVerbs)> names{};
+    std::size_t n = 0;
+    for (const VerbName& v : kVerbs) names[n++] = v.name;
+    for (const char* v : kStartVerbs) names[n++] = v;
+    return names;
+}();
+
 }  // namespace
+
+std::span<const char* const> script_verbs() { return kVerbNames; }
 
 bool parse_script(std::string_view text, std::string_view name, const ScriptRules& rules,
                   Script& out, std::string& error) {
@@ -342,8 +355,9 @@ bool parse_script(std::string_view text, std::string_view name, const ScriptRule
             }
         }
         if (!known) {
-            if (words[1] == "seed" || words[1] == "ads" || words[1] == "store")
-                return fail(std::string(words[1]) + " is a start-up line: its step is 0");
+            for (const char* v : kStartVerbs)
+                if (words[1] == v)
+                    return fail(std::string(words[1]) + " is a start-up line: its step is 0");
             return fail("unknown verb " + quoted(words[1]));
         }
         if (c.has_detail()) {

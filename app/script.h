@@ -7,6 +7,7 @@
 // fixed record; what the probes, set and call carry lives in a side table of details.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,9 @@ struct Script {
 struct ScriptRules {
     bool screenshots = false;  // a renderer exists, so `screenshot` can work
 };
+
+// Every verb a script line can have, the start-up ones of step 0 last.
+std::span<const char* const> script_verbs();
 
 // Reads a whole script. False with "NAME:LINE: what is wrong" in error.
 bool parse_script(std::string_view text, std::string_view name, const ScriptRules& rules,
