@@ -8,6 +8,9 @@
 
 namespace rf::app {
 
+// A recorded hour is hundreds of thousands of commands: keep each one small.
+static_assert(sizeof(Command) <= 32, "a command of a script grew");
+
 bool split_words(std::string_view line, std::vector<std::string_view>& words,
                  std::string& error) {
     words.clear();

@@ -109,10 +109,12 @@ TEST(CommandLine, AStartPrintsNothingButItsOwnLine) {
     EXPECT_EQ(headless.out, "");
     EXPECT_EQ(headless.err, "");
 
-    // A window on SDL's offscreen driver, with whatever sound the machine has: the sound
-    // libraries' own complaints about a missing device never show, the game's line at most.
+    // A window on SDL's offscreen driver (drawn in software: no GL library), with whatever
+    // sound the machine has: the sound libraries' own complaints about a missing device never
+    // show, the game's line at most.
     const std::string env = "env -u SDL_AUDIODRIVER HOME='" + dir.string() +
-                            "' SDL_VIDEODRIVER=offscreen SDL_FRAMEBUFFER_ACCELERATION=0";
+                            "' SDL_VIDEODRIVER=offscreen SDL_FRAMEBUFFER_ACCELERATION=0"
+                            " SDL_RENDER_DRIVER=software";
     Output window = run(env, "--steps 20 --store '" + (dir / "p.db").string() + "'");
     EXPECT_EQ(window.status, 0) << window.err;
     EXPECT_EQ(window.out, "");
