@@ -14,11 +14,16 @@ struct Options {
     bool steps_given = false;
     long steps = 0;      // stop after this step
     std::string script;  // --script FILE, "" = none
+    std::string record;  // --record FILE, "" = none
     std::string store;   // --store FILE, "" = the default for the mode
     bool ads_on = true;  // --ads on|off
     std::string ads_config;  // --ads-config FILE: APP_ID and zoneIds, "" = none (empty)
+    bool ads_given = false;
     std::string assets;  // --assets DIR, "" = the folder next to the executable
     std::string argv0;   // how the executable was started, to find the folder next to it
+    int window_width = 0;     // --window WxH, 0 = the last run's size
+    int window_height = 0;
+    bool fullscreen = false;  // --fullscreen
 };
 
 // The asset folder to use: --assets, else "assets" next to the executable.
@@ -28,6 +33,10 @@ enum class ParseOutcome { Run, Help, Version, Error };
 
 // Reads the command line into o. Error: error says what was wrong (exit status 2).
 ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::string& error);
+
+// The window sizes --window accepts, in screen points.
+inline constexpr int kMinWindowSide = 320;
+inline constexpr int kMaxWindowSide = 16384;
 
 // The text --help prints.
 const char* usage();

@@ -155,6 +155,8 @@ TEST(RunnerOptions, KeepsTheValuesGiven) {
     ASSERT_EQ(parse_options(16, argv, o, error), ParseOutcome::Run) << error;
     EXPECT_EQ(o.mode, Options::Mode::Offscreen);
     EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_TRUE(o.seed_given);
+    EXPECT_TRUE(o.ads_given);
     EXPECT_TRUE(o.steps_given);
     EXPECT_EQ(o.steps, 12);
     EXPECT_EQ(o.script, "a b.txt");
@@ -249,7 +251,7 @@ TEST(RunnerScript, ABadLineStopsTheRunWithItsLineNumberAndTheReason) {
         {"1 jump 3 4",
          "unknown verb 'jump'"},
         {"0 dump fps",
-         "'0' is not a step number (a whole number from 1)"},
+         "step 0 is the start-up: only seed, ads and store lines go there, not 'dump'"},
         {"-1 dump fps",
          "'-1' is not a step number (a whole number from 1)"},
         {"x dump fps",
@@ -335,9 +337,29 @@ TEST(RunnerScript, ABadLineStopsTheRunWithItsLineNumberAndTheReason) {
         {"1 ad",
          "expected `ad ready|expire|reward`"},
         {"1 screenshot a.png",
-         "screenshot needs a renderer: run with --offscreen"},
+         "screenshot needs a renderer: run with --offscreen or in a window"},
         {"1 set ttt \"open",
          "a text without its closing quote"},
+        {"0 seed x",
+         "the seed needs a whole number from 0, not 'x'"},
+        {"0 seed -1",
+         "the seed needs a whole number from 0, not '-1'"},
+        {"0 seed 1 2",
+         "expected `0 seed N`"},
+        {"0 ads maybe",
+         "ads takes on or off, not 'maybe'"},
+        {"0 store gold 1",
+         "'gold' is not a number, true, false or a quoted text"},
+        {"0 store \"gold\" 1.5",
+         "the store holds 32-bit whole numbers and texts, not 1.5"},
+        {"0 store \"gold\" 3000000000",
+         "the store holds 32-bit whole numbers and texts, not 3000000000"},
+        {"0 store \"gold\" [1]",
+         "the store holds 32-bit whole numbers and texts, not [1]"},
+        {"5 seed 3",
+         "seed is a start-up line: its step is 0"},
+        {"0 tap 1 2",
+         "step 0 is the start-up: only seed, ads and store lines go there, not 'tap'"},
     };
     for (const Case& c : bad) {
         std::string script = "1 dump fps\n# fine\n" + std::string(c.line) + "\n2 dump fps\n";
@@ -928,6 +950,31 @@ TEST(RunnerRun, OffscreenTheHouseAdvertsCardTakesTheTapsWhileItIsUp) {
     EXPECT_EQ(out.str(), "{\"step\":171,\"section\":\"home\",\"ads_cs.showad_on\":\"\"}\n")
         << "the play button lies under the card's popup";
 #endif
+}
+
+// Lines of step 0 say how the run starts: the seed, the advertising switch and the progress
+// the store holds before the game reads it. The command line has the last word.
+TEST(RunnerRun, StartUpLinesSeedTheRunSwitchAdsAndFillTheStore) {
+    const std::string probe = "200 tap 0 100\n260 dump bg_random unit[1] unit[6] unit[9]\n";
+    Result seeded = run("0 seed 42\n" + probe);
+    ASSERT_EQ(seeded.status, kExitOk) << seeded.err;
+    EXPECT_EQ(seeded.out, run(probe, {"--seed", "42"}).out);
+    EXPECT_NE(seeded.out, run(probe).out) << "the seed changes the opening";
+    EXPECT_EQ(run("0 seed 42\n" + probe, {"--seed", "1"}).out, run(probe).out);
+
+    Result ads = run("0 ads off\n1 ad ready\n1 expect ads_cs.add_on == \"off\"\n");
+    EXPECT_EQ(ads.status, kExitOk) << ads.err;
+    Result ads_on = run("0 ads off\n1 expect ads_cs.add_on == \"on\"\n", {"--ads", "on"});
+    EXPECT_EQ(ads_on.status, kExitOk) << ads_on.err;
+
+    // The store is read when the logo hands over to the home screen; a key given twice keeps
+    // its last value.
+    Result store = run(
+        "0 store \"once\" \"once\"\n0 store \"gold\" 7\n0 store \"gold\" 500\n"
+        "0 store \"item plus 2\" \"on\"\n"
+        "1 expect store[\"gold\"] == 500\n"
+        "200 expect gold == 500\n200 expect item_plus[1].bought == \"on\"\n");
+    EXPECT_EQ(store.status, kExitOk) << store.err;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // The game's one audio source over SDL2_mixer: a music clip on a reserved channel that a new
 // clip replaces from its start, and one-shot effects on the other channels, which overlap and
 // leave the music alone. With no audio device it falls back to SDL's dummy driver, and failing
-// that it stays silent: sound never keeps the game from starting.
+// that it stays silent: sound never keeps the game from starting. What the audio libraries
+// print while the device is looked for is not shown: the game says in one line what happened.
 
 #include <SDL_mixer.h>
 
@@ -33,6 +34,8 @@ public:
     void play(int clip, bool loop) override;
     void play_one_shot(int clip) override;
     void stop() override;
+    // Holds every channel where it is while the game is paused, and lets it play on.
+    void pause(bool paused);
 
     // The decoded clip, null when it has none (no device, or it could not be decoded).
     Mix_Chunk* chunk(int clip) const;

@@ -332,20 +332,29 @@ void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
 }
 
 void SceneRenderer::draw_label(const TextLabel& l) {
-    const TextCache::Text* t = text_.get(l.text, l.font_size, l.align);
+    // Text is rasterised at the pixels the view is shown at, so that it stays crisp in a large
+    // window or on a high-density screen; its rectangle in the view stays the same.
+    float scale = 1;
+    SDL_RenderGetScale(renderer_, &scale, nullptr);
+    if (!(scale > 1.01f)) scale = 1;
+    const int pixel_size = static_cast<int>(std::lround(static_cast<float>(l.font_size) * scale));
+    const TextCache::Text* t = text_.get(l.text, pixel_size, l.align);
     if (t == nullptr || t->texture == nullptr) return;
     if (!std::isfinite(l.x) || !std::isfinite(l.y)) return;
     Uint8 alpha = channel(l.color.a);
     if (alpha == 0) return;
+    // Texts are rasterised at the output's own pixel scale and drawn back at view size.
+    const float w = static_cast<float>(t->w) / scale;
+    const float h = static_cast<float>(t->h) / scale;
+    const float line_h = static_cast<float>(t->line_h) / scale;
     // The pivot is a point of the label's rectangle, in fractions from its lower left. The
     // rectangle is one line tall and every alignment is an upper one, so the first line sits
     // where a one-line text would and further lines run on below it.
-    float left = std::round(view_x(l.x) - l.pivot_x * static_cast<float>(t->w));
-    float top = std::round(view_y(l.y) - (1.0f - l.pivot_y) * static_cast<float>(t->line_h));
+    float left = std::round(view_x(l.x) - l.pivot_x * w);
+    float top = std::round(view_y(l.y) - (1.0f - l.pivot_y) * line_h);
     // The outline reaches beyond the text's rectangle and moves no letter.
-    const float pad = static_cast<float>(t->pad);
-    SDL_FRect dst{left - pad, top - pad, static_cast<float>(t->w) + 2 * pad,
-                  static_cast<float>(t->h) + 2 * pad};
+    const float pad = static_cast<float>(t->pad) / scale;
+    SDL_FRect dst{left - pad, top - pad, w + 2 * pad, h + 2 * pad};
     SDL_SetTextureColorMod(t->texture, channel(l.color.r), channel(l.color.g), channel(l.color.b));
     SDL_SetTextureAlphaMod(t->texture, alpha);
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);

@@ -65,6 +65,10 @@ public:
     // Textures made so far: the sheets' and the label cache's. In steady state it stays put.
     long textures_created() const { return textures_created_ + text_.textures_created(); }
 
+    // Draws one label over what is drawn so far, as the scene's labels are drawn (the app's
+    // cards over the game).
+    void draw_text(const TextLabel& label) { draw_label(label); }
+
     TextCache& text_cache() { return text_; }
     const TextCache& text_cache() const { return text_; }
 
