@@ -109,6 +109,7 @@ TEST(CommandLine, AStartPrintsNothingButItsOwnLine) {
     EXPECT_EQ(headless.status, 0);
     EXPECT_EQ(headless.out, "");
     EXPECT_EQ(headless.err, "");
+    if (!RUSHFIELD_HAVE_SDL) GTEST_SKIP() << "this build has no window";
 
     // A window on SDL's offscreen driver (drawn in software: no GL library), with whatever
     // sound the machine has: the sound libraries' own complaints about a missing device never

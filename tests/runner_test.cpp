@@ -293,7 +293,7 @@ TEST(RunnerScript, ABadLineStopsTheRunWithItsLineNumberAndTheReason) {
         {"1 set ireturning 2.5",
          "'ireturning' is an integer, it cannot take 2.5"},
         {"1 set ireturning 3000000000",
-         "'ireturning' is an integer, it cannot take 3e+09"},
+         "'ireturning' is an integer, it cannot take 3000000000"},
         {"1 set section 5",
          "'section' is a text, it cannot take 5"},
         {"1 set planes 1",
@@ -381,7 +381,10 @@ TEST(RunnerPaths, DumpPrintsFieldsListsRecordsAndScriptFieldsAsJson) {
             "2 set gold_catch 1e21\n"
             "2 set returning 0.30000000000000004\n"
             "2 set plane[0].flip true\n"
-            "2 dump ttt user_vel gold_catch returning plane[0].flip\n");
+            "2 dump ttt user_vel gold_catch returning plane[0].flip\n"
+            // Whole numbers print whole, however many zeros they end in.
+            "200000 set gold -3000000\n"
+            "200000 dump fps gold\n");
     EXPECT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(r.out,
               "{\"step\":1,\"fps\":1,\"section\":\"logo\",\"enemy_pop_ar\":[-1,-1,-1,-1,-1,-1,-1],"
@@ -390,7 +393,8 @@ TEST(RunnerPaths, DumpPrintsFieldsListsRecordsAndScriptFieldsAsJson) {
               "\"ads_cs.showad_on\":\"\",\"ads_cs.zoneIds\":[],"
               "\"card[2].die\":55555555,\"boton_skill[6].cost\":0}\n"
               "{\"step\":2,\"ttt\":\"tab\\there \\\"q\\\" back\\\\slash\",\"user_vel\":0.1,"
-              "\"gold_catch\":1e+21,\"returning\":0.30000000000000004,\"plane[0].flip\":true}\n");
+              "\"gold_catch\":1e+21,\"returning\":0.30000000000000004,\"plane[0].flip\":true}\n"
+              "{\"step\":200000,\"fps\":200000,\"gold\":-3000000}\n");
 }
 
 // JSON has no spelling for NaN or the infinities, nor for raw control characters in a text:
@@ -851,6 +855,7 @@ TEST(RunnerRun, WhatABackendLeftOutOfTheBuildWouldDoIsRefused) {
 
 // What the store has to say reaches stderr once; a store that cannot be made ends the run.
 TEST(RunnerRun, TheStoresMessagesReachStderrOnce) {
+    if (!RUSHFIELD_HAVE_SQLITE) GTEST_SKIP() << "this build has no progress store";
     fs::path dir = fs::temp_directory_path() / ("rf_runner_bad_store_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
