@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "platform/media_check.h"
+
 namespace rf::platform {
 
 namespace {
@@ -59,7 +64,20 @@ bool MixerAudio::load(int clip, const std::string& file, std::string& why) {
     if (static_cast<std::size_t>(clip) >= chunks_.size())
         chunks_.resize(static_cast<std::size_t>(clip) + 1, nullptr);
     if (!open_) return true;
-    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+    // The mixer is handed the clip fitted to what the file holds: it allocates what a file claims.
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in) {
+        why = "cannot read the file";
+        return false;
+    }
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        why = "the file is too large";
+        return false;
+    }
+    if (!fit_wav(bytes, why)) return false;
+    Mix_Chunk* c =
+        Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (c == nullptr) {
         why = Mix_GetError();
         return false;

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/media_check.h"
 
 namespace rf::platform {
 
@@ -106,7 +110,23 @@ SceneRenderer::~SceneRenderer() {
 
 namespace {
 SDL_Surface* decode_argb(const SheetInfo& info, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(info.png.string().c_str());
+    // The image loader is handed only a whole PNG: one cut short can keep it reading for ever.
+    std::ifstream in(info.png, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    if (!in) {
+        why = "cannot read the file";
+    } else if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        why = "the file is too large";
+    } else {
+        check_png(bytes, why);
+    }
+    if (!why.empty()) {
+        error = "cannot load '" + info.png.string() + "': " + why;
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_LoadTyped_RW(
+        SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG");
     if (loaded == nullptr) {
         error = "cannot load '" + info.png.string() + "': " + IMG_GetError();
         return nullptr;
