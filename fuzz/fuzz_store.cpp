@@ -1,7 +1,9 @@
 // The progress store opened on a damaged file: it never crashes, never gives up in a writable
 // folder, keeps what it could not use byte for byte, and a value set afterwards is there when
-// the store is opened again.
+// the store is opened again. From a write-ahead log's header on, the input is the file's log
+// (FILE-wal), as a crash leaves it.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rf::fuzz::clear_scratch();
     const fs::path file = rf::fuzz::scratch() / "progress.db";
     const fs::path aside = rf::fuzz::scratch() / "progress.db.damaged-1";
-    rf::fuzz::write_file(file, data, size);
+    // The log's magic number (either byte order) and format version 3007000.
+    static const std::string kWalHeads[] = {std::string("\x37\x7f\x06\x82\x00\x2d\xe2\x18", 8),
+                                            std::string("\x37\x7f\x06\x83\x00\x2d\xe2\x18", 8)};
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::size_t split = input.size();
+    for (const std::string& head : kWalHeads) split = std::min(split, input.find(head));
+    const std::string db = input.substr(0, split), wal = input.substr(split);
+    rf::fuzz::write_file(file, db);
+    if (!wal.empty()) rf::fuzz::write_file(file.string() + "-wal", wal);
 
     Lines log;
     {
@@ -35,9 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& l : log.lines) rf::fuzz::note(l);
         rf::fuzz::note(std::to_string(store->entries().size()) + " keys");
         if (fs::exists(aside)) {
-            require(rf::fuzz::read_file(aside) ==
-                        std::string(reinterpret_cast<const char*>(data), size),
-                    "the file moved aside is not the file as it was");
+            require(rf::fuzz::read_file(aside) == db, "the file moved aside is not the file as it was");
+            if (!wal.empty())
+                require(rf::fuzz::read_file(aside.string() + "-wal") == wal,
+                        "the log moved aside is not the log as it was");
             require(!log.lines.empty(), "a file was moved aside without a word");
         }
 

@@ -1,7 +1,7 @@
-// Damaged files the fuzzers under fuzz/ found a fault with, kept as cases: a progress store
-// whose keys are out of order, manifests whose frames leave their sheet, a PNG whose chunk runs
-// past its end (the image loader read on for minutes), and a WAV whose data chunk claims
-// gigabytes (the mixer allocated them).
+// Damaged files the fuzzers under fuzz/ found a fault with, kept as cases: progress stores with
+// keys out of order, of a foreign shape or with a key of the wrong kind, manifests whose frames
+// leave their sheet, a PNG whose chunk runs past its end (the image loader read on for
+// minutes), and a WAV whose data chunk claims gigabytes (the mixer allocated them).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -160,6 +160,34 @@ TEST_F(DamagedFiles, SchemasThatAreNotOursAreKeptAsideUntouched) {
         store->set_int("gold", 9);
         EXPECT_EQ(store->get_int("gold"), 9);
     }
+}
+
+// One type byte changed on disk turns a key into a blob: the file is sound, so the store keeps
+// it, but the listing named a key that no lookup could find.
+TEST_F(DamagedFiles, AKeyOfAnotherKindIsLeftOutAndTheRestReadsAsBefore) {
+    const fs::path file = dir_ / "progress.db";
+    HeadlessLog log;
+    {
+        auto store = open_sqlite_store(file.string(), &log);
+        ASSERT_NE(store, nullptr);
+        store->set_int("gold", 500);
+        store->set_string("item", "on");
+    }
+    run_sql(file, "INSERT INTO kv VALUES (CAST('sound' AS BLOB), 'off');");
+
+    auto store = open_sqlite_store(file.string(), &log);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(log.lines, std::vector<std::string>{}) << "a sound file opens without a word";
+    std::vector<std::string> keys;
+    for (const KeyValueStore::Entry& e : store->entries()) {
+        keys.push_back(e.key);
+        EXPECT_TRUE(store->has(e.key)) << "listed but not found: " << e.key;
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"gold", "item"}));
+    EXPECT_EQ(store->get_int("gold"), 500);
+    store->set_string("sound", "on");
+    EXPECT_EQ(store->get_string("sound"), "on");
+    EXPECT_EQ(store->entries().size(), 3u);
 }
 
 // --- sheet manifests ------------------------------------------------------------------------

@@ -64,6 +64,33 @@ def stores():
     make_db(out("store", "wrong_mark.db"), OURS[1:])
     make_db(out("store", "extra_table.db"), OURS + ["CREATE TABLE other (x)"])
     make_db(out("store", "indexed.db"), OURS + ["CREATE INDEX kv_value ON kv (value)"])
+    # A store with sets still in its log, as a crash leaves it: the file, then its log.
+    path = out("store", "with_log.db")
+    for suffix in ("", "-wal", "-shm"):
+        if os.path.exists(path + suffix):
+            os.remove(path + suffix)
+    db = sqlite3.connect(path, isolation_level=None)
+    db.execute("PRAGMA page_size = 512")
+    db.execute("PRAGMA journal_mode = WAL")
+    for s in OURS:
+        db.execute(s)
+    db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    db.execute("PRAGMA wal_autocheckpoint = 0")
+    db.execute("UPDATE kv SET value = 900 WHERE key = 'gold'")
+    db.execute("INSERT INTO kv VALUES ('best', 4400)")
+    with open(path, "rb") as f:
+        whole = f.read()
+    with open(path + "-wal", "rb") as f:
+        log = f.read()
+    db.close()
+    for suffix in ("-wal", "-shm"):
+        if os.path.exists(path + suffix):
+            os.remove(path + suffix)
+    with open(path, "wb") as f:
+        f.write(whole + log)
+    with open(out("store", "log_only.db"), "wb") as f:
+        f.write(log)
+
     with open(out("store", "progress_wal.db"), "rb") as f:
         whole = f.read()
     with open(out("store", "truncated.db"), "wb") as f:

@@ -23,13 +23,14 @@ enum class OpenFault {
 };
 
 // What the store runs: get, set, has and every entry. A file that does not take them all is not
-// a store of ours.
+// a store of ours. Keys are texts; one of another kind (a damaged type byte) can be neither read
+// nor set, so the listing leaves it out.
 constexpr const char* kStatements[] = {
     "SELECT value FROM kv WHERE key = ?1",
     ("INSERT INTO kv (key, value) VALUES (?1, ?2) "
      "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
     "SELECT 1 FROM kv WHERE key = ?1",
-    "SELECT key, value FROM kv ORDER BY key",
+    "SELECT key, value FROM kv WHERE typeof(key) = 'text' ORDER BY key",
 };
 
 void report(Log* log, const std::string& text) {
