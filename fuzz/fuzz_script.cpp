@@ -40,9 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     long last = 0;
     for (std::size_t i = 0; i < script.commands.size(); ++i) {
         const Command& c = script.commands[i];
-        require(c.step >= 1 && c.line >= 1, "a command without its step or line");
+        require(c.step >= 1, "a command without its step");
+        require(!c.has_detail() || c.detail < script.details.size(), "a command without its detail");
+        require(!c.has_detail() || script.detail(c).line >= 1, "a command without its line");
         require(i == 0 || script.commands[i - 1].step <= c.step, "commands not in step order");
-        require(c.verb != Command::Verb::Call || c.routine != nullptr, "a call without its routine");
+        require(c.verb != Command::Verb::Call || script.detail(c).routine != nullptr,
+                "a call without its routine");
         require(c.verb != Command::Verb::Screenshot, "a screenshot accepted without a renderer");
         last = std::max(last, c.step);
     }
