@@ -21,7 +21,8 @@ std::string resolve_asset_dir(const Options& o) {
 
 const char* usage() {
     return "usage: rushfield [--headless | --offscreen] [--seed N] [--steps N] [--script FILE]\n"
-           "                 [--store FILE] [--ads on|off] [--assets DIR] [--help] [--version]\n"
+           "                 [--store FILE] [--ads on|off] [--assets DIR] [--bot [SEED]]\n"
+           "                 [--help] [--version]\n"
            "\n"
            "  (no mode)      play in a window, in real time, with sound\n"
            "  --headless     no window, no audio, no rendering: one frame and one step per turn\n"
@@ -34,6 +35,8 @@ const char* usage() {
            "                 window a store in memory, so a test never touches the progress)\n"
            "  --ads on|off   show adverts (default on)\n"
            "  --assets DIR   the asset folder (default: \"assets\" next to the executable)\n"
+           "  --bot [SEED]   the autoplayer plays, with the pointer and the back key only\n"
+           "                 (default seed: the game's)\n"
            "  --help         print this text\n"
            "  --version      print the version\n";
 }
@@ -108,7 +111,21 @@ ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::s
             continue;
         }
         std::string_view v;
-        if (arg == "--seed") {
+        if (arg == "--bot") {
+            o.bot = true;
+            // The seed is optional: a following word is the bot's only if it is a number.
+            if (has_inline) {
+                if (!whole_number(value, o.bot_seed)) {
+                    error = "--bot takes a whole number from 0 as its seed, not '" +
+                            std::string(value) + "'";
+                    return ParseOutcome::Error;
+                }
+                o.bot_seed_given = true;
+            } else if (i + 1 < argc && whole_number(std::string_view(argv[i + 1]), o.bot_seed)) {
+                o.bot_seed_given = true;
+                ++i;
+            }
+        } else if (arg == "--seed") {
             if (!take_value(v)) return ParseOutcome::Error;
             if (!whole_number(v, o.seed)) {
                 error = "--seed needs a whole number from 0, not '" + std::string(v) + "'";

@@ -17,6 +17,9 @@ struct Options {
     std::string store;   // --store FILE, "" = the default for the mode
     bool ads_on = true;  // --ads on|off
     std::string assets;  // --assets DIR, "" = the folder next to the executable
+    bool bot = false;    // --bot [SEED]: the autoplayer plays
+    std::uint64_t bot_seed = 1;
+    bool bot_seed_given = false;  // otherwise the bot takes the game's seed
     std::string argv0;   // how the executable was started, to find the folder next to it
 };
 

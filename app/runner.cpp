@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/bot.h"
 #include "app/paths.h"
 #include "app/script.h"
 #include "app/host.h"
@@ -107,6 +108,15 @@ int run_script(const Options& options, std::string_view script_text, std::string
         err << error << '\n';
         return kExitBadInput;
     }
+    if (options.bot) {
+        // The bot's hand is the only one on the pointer and the back key.
+        for (const Command& c : script.commands) {
+            if (c.verb > Command::Verb::Back) continue;
+            err << name << ":" << c.line << ": the bot plays the pointer and the back key itself; "
+                << "a script for --bot can set, call, deliver ads and probe, but not press\n";
+            return kExitBadInput;
+        }
+    }
     long last = options.steps_given       ? options.steps
                 : script.commands.empty() ? 1000
                                           : script.last_step;
@@ -142,6 +152,9 @@ int run_script(const Options& options, std::string_view script_text, std::string
         host.show = [&renderer](const platform::Scene& scene) { renderer->render(scene); };
     }
 
+    std::unique_ptr<Bot> bot;
+    if (options.bot) bot = std::make_unique<Bot>(options.bot_seed_given ? options.bot_seed : options.seed);
+
     World probes{m, &pc.audio, &pc.log};
     bool failed = false;
     std::string line;
@@ -155,6 +168,16 @@ int run_script(const Options& options, std::string_view script_text, std::string
         std::size_t first = next;
         std::size_t end = first;
         while (end < commands.size() && commands[end].step == step) ++end;
+
+        if (bot) {
+            const Hand h = bot->next(m);
+            pc.input.down = h.down;
+            pc.input.up = h.up;
+            pc.input.held = h.held;
+            pc.input.back = h.back;
+            pc.input.x = h.x;
+            pc.input.y = h.y;
+        }
 
         for (std::size_t i = first; i < end; ++i) {
             const Command& c = commands[i];
