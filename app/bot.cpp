@@ -10,6 +10,8 @@
 #include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
+#include "platform/ads/house_ads.h"
+#include "platform/headless/headless.h"
 
 namespace rf::app {
 
@@ -275,7 +277,7 @@ void Bot::observe(const Main& m) {
     }
 }
 
-Hand Bot::next(const Main& m) {
+Hand Bot::next(const Main& m, const platform::HouseAds* card) {
     Hand h;
     h.x = x_;
     h.y = y_;
@@ -295,10 +297,24 @@ Hand Bot::next(const Main& m) {
     observe(m);
 
     const double upcoming = m.fps + 1;
+    const bool card_up = card != nullptr && card->showing();
+    if (card_up != card_up_) {
+        // An advert came up (or went): what the bot meant for the game underneath is dropped,
+        // and what the card swallowed is not held against the game.
+        card_up_ = card_up;
+        if (card_up) ++stats_.adverts;
+        moves_.erase(moves_.begin() + static_cast<std::ptrdiff_t>(next_move_), moves_.end());
+        if (pressed_) moves_.push_back({upcoming, Kind::Up, x_, y_});
+        expect_.act = Act::Count;
+        ready_at_ = upcoming + rndi(10, 40);
+    }
     if (next_move_ >= moves_.size()) {
         moves_.clear();
         next_move_ = 0;
-        if (upcoming >= ready_at_) plan(m, upcoming);
+        if (upcoming >= ready_at_) {
+            if (card_up) plan_card(*card, upcoming);
+            else plan(m, upcoming);
+        }
     }
     while (next_move_ < moves_.size() && moves_[next_move_].step <= upcoming) {
         const Move& mv = moves_[next_move_++];
@@ -346,6 +362,48 @@ void Bot::plan(const Main& m, double step) {
     } else {
         ready_at_ = step + 10;  // the logo: nothing to do but watch
     }
+}
+
+void Bot::plan_card(const platform::HouseAds& card, double step) {
+    using Stage = platform::HouseAds::Stage;
+    auto in = [&](const platform::AdButton& b) {
+        return std::pair{b.x + rnd(-b.w * 0.4, b.w * 0.4), b.y + rnd(-b.h * 0.4, b.h * 0.4)};
+    };
+    const platform::AdButton* button = nullptr;
+    switch (card.stage()) {
+        case Stage::PopupBefore: button = &platform::HouseAds::kContinueButton; break;
+        case Stage::PopupAfter: button = &platform::HouseAds::kOkButton; break;
+        case Stage::Playing:
+            if (card.can_close()) button = &platform::HouseAds::kCloseButton;
+            break;
+        case Stage::Closed: break;
+    }
+    if (button == nullptr) {
+        ready_at_ = step + 10;  // the advert plays until it can be closed
+        return;
+    }
+    // Mostly by its buttons, now and then by the back key.
+    if (chance(0.15)) back(step);
+    else {
+        auto [x, y] = in(*button);
+        tap(step, x, y, rndi(0, 3));
+    }
+    ready_at_ = step + rndi(10, 40);
+}
+
+void pass_card(platform::HouseAds& card, Hand& h) {
+    platform::HeadlessInput in;
+    in.down = h.down;
+    in.up = h.up;
+    in.held = h.held;
+    in.back = h.back;
+    in.x = h.x;
+    in.y = h.y;
+    card.filter(in);
+    h.down = in.down;
+    h.up = in.up;
+    h.held = in.held;
+    h.back = in.back;
 }
 
 bool Bot::plan_settings(const Main& m, double step) {

@@ -21,6 +21,9 @@
 namespace rf {
 struct Main;
 }
+namespace rf::platform {
+class HouseAds;
+}
 
 namespace rf::app {
 
@@ -78,6 +81,7 @@ struct BotStats {
     long lost = 0;           // battles that ended with no unit of ours left
     long abandoned = 0;      // battles left with units still standing
     long sorry_windows = 0;  // purchase windows that said the purse is too small
+    long adverts = 0;        // advert cards that came up over the game
     long best_kills = 0;     // the most enemies destroyed in one battle
     double best_distance = 0;  // the furthest camera offset of one battle
     long steps_home = 0, steps_shop = 0, steps_play = 0, steps_other = 0;
@@ -88,9 +92,10 @@ class Bot {
 public:
     explicit Bot(std::uint64_t seed);
 
-    // The hand for the coming frame, given the world as the last step left it. Frames that
-    // follow without a step in between repeat what is held, with no new presses.
-    Hand next(const Main& m);
+    // The hand for the coming frame, given the world as the last step left it and the advert
+    // card over it, if the front end has one. Frames that follow without a step in between
+    // repeat what is held, with no new presses.
+    Hand next(const Main& m, const platform::HouseAds* card = nullptr);
 
     const BotStats& stats() const { return stats_; }
 
@@ -111,6 +116,7 @@ private:
     void observe(const Main& m);
     void plan(const Main& m, double step);
     void plan_overlay(const Main& m, double step);
+    void plan_card(const platform::HouseAds& card, double step);
     void plan_home(const Main& m, double step);
     void plan_shop(const Main& m, double step);
     void plan_battle(const Main& m, double step);
@@ -157,11 +163,15 @@ private:
     int shop_errand_ = -1;  // the shop item the current shop visit is about, -1 none
     bool shop_done_ = false;
     int favourite_[2] = {1, 0};  // the items the bot likes to equip
+    bool card_up_ = false;
     double kills_seen_ = 0;
     double distance_seen_ = 0;
 
     BotStats stats_;
 };
+
+// Hands the card over the game what the hand does to it; what it takes the game does not see.
+void pass_card(platform::HouseAds& card, Hand& h);
 
 // The pointer and the back key as a bot's hand works them, for a front end whose own input
 // the bot replaces: presses last one frame, a back key press until a step has seen it.

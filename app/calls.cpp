@@ -20,6 +20,9 @@ namespace {
 void play_sound(Main& m, std::string_view k) {
     m.sound.play_sound_text(k);
 }
+void ShowAd(Main& m) { m.ads.ShowAd(); }
+void RequestVideo(Main& m) { m.ads.RequestVideo(); }
+void ads_run(Main& m) { m.ads.ads_run(); }
 
 // fire_add2 also has a brace-list overload for the game's own callers.
 using FireAdd2 = void (*)(Main&, std::string_view, double, double, double, double, std::int32_t,
@@ -60,6 +63,8 @@ const Routine kRoutines[] = {
     routine<static_cast<FireAdd2>(&fire_add2)>("fire_add2"),
     routine<&busca_arcomoveB>("busca_arcomoveB"),
     routine<&coin_add>("coin_add"),
+    // The shop.
+    routine<&busca_item>("busca_item"),
     // Stored progress.
     routine<&storage_int_get>("storage_int_get"),
     routine<&storage_str_get>("storage_str_get"),
@@ -68,6 +73,11 @@ const Routine kRoutines[] = {
     // Sound and the back key.
     routine<&play_sound>("play_sound"),
     routine<&onBackKeyDown>("onBackKeyDown"),
+    // The score and the advertising script.
+    routine<&score_run>("score_run"),
+    routine<&ShowAd>("ShowAd"),
+    routine<&RequestVideo>("RequestVideo"),
+    routine<&ads_run>("ads_run"),
 };
 
 bool fits(ArgKind k, const Value& v) {

@@ -30,14 +30,6 @@ Host::Host(const Devices& d, std::uint64_t seed) : random(seed), effect_random_(
 
 Host::~Host() = default;
 
-void Host::set_ads(bool on) {
-    Main& m = *world_;
-    // The local network: nothing here is an account.
-    m.ads.add_on = on ? "on" : "off";
-    m.ads.APP_ID = "rushfield";
-    m.ads.zoneIds = {"interstitial"};
-}
-
 bool Host::start(std::string& error) { return start_scene(*world_, error); }
 
 // Whether a step ran since fps_before; if so its input is used up and it may end the turn.

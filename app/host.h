@@ -58,8 +58,6 @@ public:
     Main& world() { return *world_; }
     const Main& world() const { return *world_; }
 
-    // The scene's advertising settings for the local network, on or off (--ads).
-    void set_ads(bool on);
     // Starts every scene script; false with a message naming the file that failed.
     bool start(std::string& error);
 

@@ -21,8 +21,8 @@ std::string resolve_asset_dir(const Options& o) {
 
 const char* usage() {
     return "usage: rushfield [--headless | --offscreen] [--seed N] [--steps N] [--script FILE]\n"
-           "                 [--store FILE] [--ads on|off] [--assets DIR] [--bot [SEED]]\n"
-           "                 [--help] [--version]\n"
+           "                 [--store FILE] [--ads on|off] [--ads-config FILE] [--assets DIR]\n"
+           "                 [--bot [SEED]] [--help] [--version]\n"
            "\n"
            "  (no mode)      play in a window, in real time, with sound\n"
            "  --headless     no window, no audio, no rendering: one frame and one step per turn\n"
@@ -34,6 +34,8 @@ const char* usage() {
            "  --store FILE   the progress store (default: the user's data folder; without a\n"
            "                 window a store in memory, so a test never touches the progress)\n"
            "  --ads on|off   show adverts (default on)\n"
+           "  --ads-config FILE  the advertising account: lines `APP_ID = ...` and\n"
+           "                 `zoneIds = ZONE, ...` (default: none; our own house adverts need none)\n"
            "  --assets DIR   the asset folder (default: \"assets\" next to the executable)\n"
            "  --bot [SEED]   the autoplayer plays, with the pointer and the back key only\n"
            "                 (default seed: the game's)\n"
@@ -138,15 +140,17 @@ ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::s
                 return ParseOutcome::Error;
             }
             o.steps_given = true;
-        } else if (arg == "--script" || arg == "--store" || arg == "--assets") {
+        } else if (arg == "--script" || arg == "--store" || arg == "--assets" ||
+                   arg == "--ads-config") {
             if (!take_value(v)) return ParseOutcome::Error;
             if (v.empty()) {
                 error = std::string(arg) + " needs a name";
                 return ParseOutcome::Error;
             }
-            std::string& target = arg == "--script"  ? o.script
-                                  : arg == "--store" ? o.store
-                                                     : o.assets;
+            std::string& target = arg == "--script"   ? o.script
+                                  : arg == "--store"  ? o.store
+                                  : arg == "--assets" ? o.assets
+                                                      : o.ads_config;
             target = v;
         } else if (arg == "--ads") {
             if (!take_value(v)) return ParseOutcome::Error;

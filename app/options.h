@@ -16,6 +16,7 @@ struct Options {
     std::string script;  // --script FILE, "" = none
     std::string store;   // --store FILE, "" = the default for the mode
     bool ads_on = true;  // --ads on|off
+    std::string ads_config;  // --ads-config FILE: APP_ID and zoneIds, "" = none (empty)
     std::string assets;  // --assets DIR, "" = the folder next to the executable
     bool bot = false;    // --bot [SEED]: the autoplayer plays
     std::uint64_t bot_seed = 1;

@@ -2,17 +2,20 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "app/ad_setup.h"
 #include "app/exit_codes.h"
 #include "app/host.h"
 #include "game/core/world.h"
+#include "platform/ads/house_ad_card.h"
+#include "platform/ads/house_ads.h"
 #include "platform/assets.h"
 #include "platform/memory_store.h"
-#include "platform/null_ads.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/particle_drawer.h"
@@ -98,7 +101,9 @@ struct RealtimeGame::Parts {
     platform::SdlResources resources;
     platform::SdlInput input;
     std::unique_ptr<platform::KeyValueStore> store;
-    platform::NullAds ads;
+    platform::HouseAds ads;  // our own house adverts
+    // An advert's card covers the game and takes the pointer and the back key while it is up.
+    platform::HouseAdCard ad_card{ads};
     std::unique_ptr<Host> host;
     Window window;
     platform::SceneRenderer renderer;
@@ -123,9 +128,12 @@ int RealtimeGame::open(const Options& options) {
         Host::Devices{&p.resources, &p.audio, &p.input, p.store.get(), &p.log, &p.ads},
         options.seed_given ? options.seed : clock_seed());
     Host& host = *p.host;
-    host.set_ads(options.ads_on);
     host.stop_after = options.steps_given ? options.steps : 0;
     std::string error;
+    if (!setup_ads(options, host.world().ads, error)) {
+        std::fprintf(stderr, "rushfield: %s\n", error.c_str());
+        return kExitBadInput;
+    }
     if (!host.start(error)) return cannot_start(error);
 
     // The window opens only once the game has started, so a missing asset shows no window.
@@ -143,6 +151,7 @@ int RealtimeGame::open(const Options& options) {
     SDL_RenderSetLogicalSize(r, platform::kViewWidth, platform::kViewHeight);
     if (!p.renderer.init(r, p.files, error)) return cannot_start(error);
     p.renderer.set_effect_drawer(&p.particles);
+    p.renderer.set_overlay_drawer(&p.ad_card);
 
     // The game itself never reads the clock: the host turns real time into fixed steps.
     host.move_particles(true);
@@ -164,6 +173,7 @@ bool RealtimeGame::frame() {
         if (e.type == SDL_QUIT) closed = true;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0)
             toggle_fullscreen(p.window.window);
+        if (p.ad_card.handle(e, p.window.renderer)) continue;
         p.input.handle(e);
     }
     if (closed) return false;
@@ -172,6 +182,7 @@ bool RealtimeGame::frame() {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double elapsed = static_cast<double>(now - p.last) / p.ticks_per_second;
     p.last = now;
+    p.ads.advance(std::min(elapsed, kMaxEffectSeconds));
     p.host->turn(elapsed);
     return !p.host->app.quit_requested();
 }

@@ -6,11 +6,14 @@
 #include <sstream>
 #include <string>
 
+#include "app/ad_setup.h"
 #include "app/bot.h"
 #include "app/paths.h"
 #include "app/script.h"
 #include "app/host.h"
 #include "game/core/world.h"
+#include "platform/ads/house_ad_card.h"
+#include "platform/ads/house_ads.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
@@ -25,9 +28,14 @@ namespace {
 struct Recorders {
     explicit Recorders(const std::string& asset_dir) : resources(asset_dir) {}
 
-    Host::Devices devices() {
-        return {&resources, &audio, &input, store, &log, &ads};
+    Host::Devices devices() { return {&resources, &audio, &input, store, &log, &network()}; }
+
+    // Offscreen runs show our own house adverts, as a window does, but a script makes them
+    // ready; headless runs record the shows only.
+    platform::AdNetwork& network() {
+        return house_ads ? static_cast<platform::AdNetwork&>(house) : ads;
     }
+    void report(platform::AdEvent e) { house_ads ? house.report(e) : ads.report(e); }
 
     platform::FileResources resources;
     platform::HeadlessAudio audio;
@@ -37,6 +45,8 @@ struct Recorders {
     platform::KeyValueStore* store = &memory_store;
     platform::HeadlessLog log;
     platform::HeadlessAds ads;
+    bool house_ads = false;
+    platform::HouseAds house{false};
 };
 
 void press(platform::HeadlessInput& in, const Command& c) {
@@ -95,6 +105,16 @@ bool compare(const Value& actual, Command::Op op, const Value& expected) {
     return false;
 }
 
+// The store's messages go to the run's stderr, with its other complaints.
+class StreamLog final : public platform::Log {
+public:
+    explicit StreamLog(std::ostream& out) : out_(out) {}
+    void line(std::string_view text) override { out_ << text << '\n'; }
+
+private:
+    std::ostream& out_;
+};
+
 }  // namespace
 
 int run_script(const Options& options, std::string_view script_text, std::string_view name,
@@ -122,9 +142,11 @@ int run_script(const Options& options, std::string_view script_text, std::string
                                           : script.last_step;
 
     // Start-up, as the scene would: platform first, then the scene scripts.
+    StreamLog store_log(err);  // outlives the store
     Recorders pc(resolve_asset_dir(options));
+    pc.house_ads = offscreen;
     if (!options.store.empty()) {
-        pc.file_store = platform::open_sqlite_store(options.store, &pc.log);
+        pc.file_store = platform::open_sqlite_store(options.store, &store_log);
         if (pc.file_store == nullptr) {
             err << "cannot open the store '" << options.store << "'\n";
             return kExitEnvironment;
@@ -133,7 +155,10 @@ int run_script(const Options& options, std::string_view script_text, std::string
     }
     Host host(pc.devices(), options.seed);
     Main& m = host.world();
-    host.set_ads(options.ads_on);
+    if (!setup_ads(options, m.ads, error)) {
+        err << error << '\n';
+        return kExitBadInput;
+    }
     if (!host.start(error)) {
         err << error << '\n';
         return kExitEnvironment;
@@ -149,8 +174,13 @@ int run_script(const Options& options, std::string_view script_text, std::string
         // Offscreen frames come at the step rate and the particles move by the step's time,
         // so the same run gives the same screenshots on every machine.
         host.move_particles(true);
-        host.show = [&renderer](const platform::Scene& scene) { renderer->render(scene); };
+        host.show = [&renderer, &pc](const platform::Scene& scene) {
+            pc.house.advance(static_cast<float>(kStepSeconds));
+            renderer->render(scene);
+        };
     }
+    platform::HouseAdCard ad_card(pc.house);
+    if (renderer) renderer->set_overlay_drawer(&ad_card);
 
     std::unique_ptr<Bot> bot;
     if (options.bot) bot = std::make_unique<Bot>(options.bot_seed_given ? options.bot_seed : options.seed);
@@ -170,7 +200,7 @@ int run_script(const Options& options, std::string_view script_text, std::string
         while (end < commands.size() && commands[end].step == step) ++end;
 
         if (bot) {
-            const Hand h = bot->next(m);
+            const Hand h = bot->next(m, pc.house_ads ? &pc.house : nullptr);
             pc.input.down = h.down;
             pc.input.up = h.up;
             pc.input.held = h.held;
@@ -208,11 +238,10 @@ int run_script(const Options& options, std::string_view script_text, std::string
                 }
                 case Command::Verb::Ad:
                     // At once, so that the step's later commands see what it did.
-                    pc.ads.report(
-                        c.ad == Command::AdEvent::Ready    ? platform::HeadlessAds::Event::Ready
-                        : c.ad == Command::AdEvent::Expire ? platform::HeadlessAds::Event::Expire
-                                                           : platform::HeadlessAds::Event::Reward);
-                    pc.ads.deliver_events();
+                    pc.report(c.ad == Command::AdEvent::Ready    ? platform::AdEvent::Ready
+                              : c.ad == Command::AdEvent::Expire ? platform::AdEvent::Expire
+                                                                 : platform::AdEvent::Reward);
+                    pc.network().deliver_events();
                     break;
                 default:
                     press(pc.input, c);
@@ -220,8 +249,10 @@ int run_script(const Options& options, std::string_view script_text, std::string
             }
         }
 
-        // One loop turn of one step's time: a rendered frame samples the input, then one
-        // fixed step; the script's presses last that frame.
+        // One loop turn of one step's time: a rendered frame samples the input (what an
+        // advert's card takes never reaches the game), then one fixed step; the script's
+        // presses last that frame.
+        if (pc.house_ads) pc.house.filter(pc.input);
         host.turn(kStepSeconds);
         pc.input.next_frame();
 
@@ -257,6 +288,13 @@ int run_script(const Options& options, std::string_view script_text, std::string
 
         if (host.app.quit_requested()) {
             err << "quit at step " << step << '\n';
+            // A script that meant to quit has nothing left to check; one that did not must fail.
+            for (std::size_t i = end; i < commands.size(); ++i) {
+                if (commands[i].verb != Command::Verb::Expect || commands[i].step > last) continue;
+                err << "step " << commands[i].step << ": expect " << commands[i].source
+                    << " not checked: the game quit at step " << step << '\n';
+                failed = true;
+            }
             break;
         }
     }

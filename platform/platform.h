@@ -99,6 +99,9 @@ struct AdOptions {
     bool popup_after = false;
 };
 
+// The three reports of an ad network, as a driver can make a local network send them.
+enum class AdEvent { Ready, Expire, Reward };
+
 struct AdHandlers {
     std::function<void(AdRef)> ready;
     std::function<void(AdRef)> expiring;

@@ -375,6 +375,8 @@ TEST_F(Assets, MenuButtonsSitOnTheGameTapAreas) {
         {"menu/window simple", 1, 155, -277, false, false},
         {"menu/item", 0, 0, 0, true, true},               // one list row around its centre
         {"menu/item", 0, 0, 90, true, false},
+        {"menu/item", 0, -200, 64, true, true},           // under the title line's top
+        {"menu/item", 0, -200, -67, true, true},          // under a description's second line
         {"menu/item", 1, 398.75, 25, true, true},         // buy button
         {"menu/item", 2, 398.75, 25, true, true},         // equipped mark
         {"menu/item", 1, -300, 0, true, false},
@@ -525,6 +527,126 @@ TEST(SheetManifest, DensityGivesTheFramesTheirPixels) {
         EXPECT_FLOAT_EQ(f.pivot_x, 10);
         EXPECT_FLOAT_EQ(f.pivot_y, 5);
     }
+}
+
+// The loader refuses a damaged sheet or clip with the file and the reason, and keeps nothing of
+// it: the game then stops at start-up with that line instead of drawing garbage.
+class AssetLoader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("rf_asset_loader_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "sound");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    static std::string png_header(std::uint32_t w, std::uint32_t h) {
+        std::string b("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (std::uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<char>((v >> shift) & 0xff));
+        return b + std::string("\x08\x06\0\0\0", 5);
+    }
+    void write(const fs::path& rel, const std::string& bytes) {
+        std::ofstream(root_ / rel, std::ios::binary) << bytes;
+    }
+    fs::path root_;
+};
+
+TEST_F(AssetLoader, RefusesADamagedSheetWithTheFileAndTheReason) {
+    const std::string head = "rushfield-sheet 1\nimage s.png\nsize 64 32\n";
+    const std::string frame = "frame 0 0 0 16 16 8 8\n";
+    struct Case {
+        const char* what;
+        std::string manifest;  // "-" leaves the manifest out
+        std::string png;       // "-" leaves the image out
+        const char* file;      // the file named: the manifest or the image
+        const char* why;
+    };
+    const std::string good_png = png_header(64, 32);
+    const Case cases[] = {
+        {"no manifest", "-", good_png, "s.sheet", "missing or unreadable"},
+        {"an empty manifest", "", good_png, "s.sheet", "empty manifest"},
+        {"another format", "rushfield-sheet 2\nimage s.png\nsize 64 32\n" + frame, good_png,
+         "s.sheet", "line 1: expected 'rushfield-sheet 1'"},
+        {"no header line", "image s.png\nsize 64 32\n" + frame, good_png, "s.sheet",
+         "line 1: expected 'rushfield-sheet 1'"},
+        {"frames out of order", head + "frame 1 0 0 16 16 8 8\n", good_png, "s.sheet",
+         "line 4: frames must be numbered 0, 1, 2 ... in order"},
+        {"a frame twice", head + frame + frame, good_png, "s.sheet",
+         "line 5: frames must be numbered 0, 1, 2 ... in order"},
+        {"a frame without its pivot", head + "frame 0 0 0 16 16 8\n", good_png, "s.sheet",
+         "line 4: bad frame line"},
+        {"a frame of no width", head + "frame 0 0 0 0 16 8 8\n", good_png, "s.sheet",
+         "line 4: bad frame rectangle or pivot"},
+        {"a frame left of the image", head + "frame 0 -1 0 16 16 8 8\n", good_png, "s.sheet",
+         "line 4: bad frame rectangle or pivot"},
+        {"a frame past the image's edge", head + "frame 0 50 0 16 16 8 8\n", good_png, "s.sheet",
+         "line 4: frame outside the sheet"},
+        {"an unknown entry", head + "colour red\n" + frame, good_png, "s.sheet",
+         "line 4: unknown entry"},
+        {"a size of nothing", "rushfield-sheet 1\nimage s.png\nsize 0 32\n", good_png, "s.sheet",
+         "line 3: bad size"},
+        {"no image named", "rushfield-sheet 1\nsize 64 32\n" + frame, good_png, "s.sheet",
+         "missing image or size"},
+        {"no image file", head + frame, "-", "s.png", "cannot open the file"},
+        {"an image that is not a PNG", head + frame, "GIF89a and some more bytes to read", "s.png",
+         "not a PNG image"},
+        {"a PNG cut inside its header", head + frame, good_png.substr(0, 20), "s.png",
+         "not a PNG image"},
+        {"an image of another size", head + frame, png_header(64, 48), "s.png",
+         "image size differs from its manifest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(root_ / "s.sheet");
+        fs::remove(root_ / "s.png");
+        if (c.manifest != "-") write("s.sheet", c.manifest);
+        if (c.png != "-") write("s.png", c.png);
+        platform::FileResources files(root_);
+        std::vector<platform::SpriteFrame> frames;
+        EXPECT_FALSE(files.load_sprites("s", frames));
+        EXPECT_EQ(files.last_error(),
+                  "cannot load '" + (root_ / c.file).string() + "': " + c.why);
+        EXPECT_TRUE(frames.empty());
+        EXPECT_TRUE(files.sheets().empty());
+    }
+    // The same files, mended, load.
+    write("s.sheet", head + frame);
+    write("s.png", good_png);
+    platform::FileResources files(root_);
+    std::vector<platform::SpriteFrame> frames;
+    EXPECT_TRUE(files.load_sprites("s", frames)) << files.last_error();
+    EXPECT_EQ(frames.size(), 1u);
+}
+
+TEST_F(AssetLoader, RefusesAClipThatIsNotAWav) {
+    struct Case {
+        const char* what;
+        std::string bytes;  // "-" leaves the file out
+        const char* why;
+    };
+    const Case cases[] = {
+        {"no file", "-", "missing or unreadable"},
+        {"an empty file", "", "not a WAV file"},
+        {"another RIFF file", std::string("RIFF\0\0\0\0AVI LIST", 16), "not a WAV file"},
+        {"a WAV cut inside its header", std::string("RIFF\0\0\0\0WAV", 11), "not a WAV file"},
+        {"text", "this is not a sound at all", "not a WAV file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(root_ / "sound/hit.wav");
+        if (c.bytes != "-") write("sound/hit.wav", c.bytes);
+        platform::FileResources files(root_);
+        EXPECT_EQ(files.load_clip("sound/hit"), -1);
+        EXPECT_EQ(files.last_error(),
+                  "cannot load '" + (root_ / "sound/hit.wav").string() + "': " + c.why);
+        EXPECT_TRUE(files.clips().empty());
+    }
+    write("sound/hit.wav", std::string("RIFF\0\0\0\0WAVEfmt ", 16));
+    platform::FileResources files(root_);
+    EXPECT_EQ(files.load_clip("sound/hit"), 0) << files.last_error();
 }
 
 }  // namespace

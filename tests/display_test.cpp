@@ -535,24 +535,26 @@ TEST_F(MotionTest, TheHighestLiveSlotWinsAKey) {
     EXPECT_EQ(busca_motion_scl(m(), "x", "dup"), 9);
 }
 
-TEST_F(MotionTest, ASpringStepFollowsTheTargetAndTrailingPoint) {
+// The pop above starts with its trailing point on the target; here it trails on both sides,
+// so the scale swells on one axis and shrinks on the other: one step, worked by hand.
+TEST_F(MotionTest, ASpringStepSwellsOnTheSideAwayFromItsTrailingPoint) {
     class8_motion rec;
     rec.motion_x = 10;
     rec.motion_y = 111;
     rec.motion_vx = 0;
     rec.motion_vy = 5;
-    rec.motion_dirx = 50;
-    rec.motion_diry = -20;
+    rec.motion_dirx = 50;   // right of the target (20, 0)
+    rec.motion_diry = -20;  // below it
     class8_motion& out = motion_process(rec, 20, 0, 100);
     EXPECT_EQ(&out, &rec);
-    EXPECT_DOUBLE_EQ(rec.motion_vx, (0 + 10 * 0.02) * 0.88);
-    EXPECT_DOUBLE_EQ(rec.motion_vy, (5 - 111 * 0.02) * 0.88);
-    EXPECT_DOUBLE_EQ(rec.motion_x, 10 + (0 + 10 * 0.02) * 0.88);
-    EXPECT_DOUBLE_EQ(rec.motion_dirx, 50 - 30 * 0.2);
-    EXPECT_DOUBLE_EQ(rec.motion_diry, -20 + 20 * 0.2);
-    // Trailing point right of the target: sign -1; below it: +1; both with the old value.
-    EXPECT_DOUBLE_EQ(rec.motion_sclx, 100 + 10 * -1 * 0.1);
-    EXPECT_DOUBLE_EQ(rec.motion_scly, 100 + -111 * 1 * 0.1);
+    EXPECT_NEAR(rec.motion_vx, 0.176, 1e-12);
+    EXPECT_NEAR(rec.motion_vy, 2.4464, 1e-12);
+    EXPECT_NEAR(rec.motion_x, 10.176, 1e-12);
+    EXPECT_NEAR(rec.motion_y, 113.4464, 1e-12);
+    EXPECT_NEAR(rec.motion_dirx, 44, 1e-12);
+    EXPECT_NEAR(rec.motion_diry, -16, 1e-12);
+    EXPECT_NEAR(rec.motion_sclx, 99, 1e-12);
+    EXPECT_NEAR(rec.motion_scly, 88.9, 1e-12);
 
     // Only the vertical speed counts: a fast sideways value near the target rests.
     class8_motion calm;

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "app/paths.h"
 #include "app/script.h"
 #include "game/core/startup.h"
+#include "game/services/sound.h"
+#include "tests/test_world.h"
 
 namespace rf::app {
 namespace {
@@ -24,32 +28,26 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder that holds every sheet of the catalogue (forty 32 x 32 frames each, a PNG header of
-// the stated size) and every sound clip (a WAV header): enough for the resource loader.
+// the stated size) and every sound clip the game loads (a WAV header): enough for the resource
+// loader. One clip can be left out or damaged, to see the run end with its name.
 class AssetFolder {
   public:
-    AssetFolder() {
-        root_ = fs::temp_directory_path() / ("rf_runner_assets_" + std::to_string(::getpid()));
+    enum class Clip { Sound, Missing, NotAWav };
+
+    explicit AssetFolder(std::string_view odd_clip = "", Clip how = Clip::Sound) {
+        root_ = fs::temp_directory_path() / ("rf_runner_assets_" + std::to_string(::getpid()) +
+                                             (odd_clip.empty() ? "" : "_odd"));
+        fs::remove_all(root_);
         fs::create_directories(root_);
         for (const CatalogueEntry& e : kCatalogue) write_sheet(e.path);
-        static const char* kClips[] = {"sound/313269_01_RadioRant__ID__251256_",
-                                       "sound/321782_easter",
-                                       "sound/8",
-                                       "sound/2",
-                                       "sound/9",
-                                       "sound/23",
-                                       "sound/66",
-                                       "sound/music_heng_jelly",
-                                       "sound/Sound 2",
-                                       "sound/dialogin_jelly",
-                                       "sound/dialogout_jelly",
-                                       "sound/64",
-                                       "sound/flylizi_jelly",
-                                       "sound/createdj_jelly",
-                                       "sound/effect-button_fruit"};
-        for (const char* c : kClips) {
+        for (const char* c : sound_clip_paths()) {
+            const Clip kind = c == odd_clip ? how : Clip::Sound;
+            if (kind == Clip::Missing) continue;
             fs::path p = root_ / (std::string(c) + ".wav");
             fs::create_directories(p.parent_path());
-            std::ofstream(p, std::ios::binary) << std::string("RIFF\0\0\0\0WAVE", 12);
+            std::ofstream(p, std::ios::binary)
+                << (kind == Clip::Sound ? std::string("RIFF\0\0\0\0WAVE", 12)
+                                        : std::string("RIFF\0\0\0\0AVI ", 12));
         }
     }
     ~AssetFolder() {
@@ -126,6 +124,8 @@ TEST(RunnerOptions, ReadsEveryArgumentAndRefusesBadOnes) {
         {{"--script"}, ParseOutcome::Error},
         {{"--store", ""}, ParseOutcome::Error},
         {{"--ads", "maybe"}, ParseOutcome::Error},
+        {{"--ads-config"}, ParseOutcome::Error},
+        {{"--ads-config", ""}, ParseOutcome::Error},
         {{"--headless=yes"}, ParseOutcome::Error},
         {{"--bogus"}, ParseOutcome::Error},
         {{"headless"}, ParseOutcome::Error},
@@ -149,10 +149,10 @@ TEST(RunnerOptions, KeepsTheValuesGiven) {
     const char* argv[] = {"/x/rushfield", "--offscreen", "--seed",   "18446744073709551615",
                           "--steps",      "12",          "--script", "a b.txt",
                           "--store",      "p.db",        "--ads",    "off",
-                          "--assets",     "art"};
+                          "--assets",     "art",         "--ads-config", "ads.cfg"};
     Options o;
     std::string error;
-    ASSERT_EQ(parse_options(14, argv, o, error), ParseOutcome::Run) << error;
+    ASSERT_EQ(parse_options(16, argv, o, error), ParseOutcome::Run) << error;
     EXPECT_EQ(o.mode, Options::Mode::Offscreen);
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_TRUE(o.steps_given);
@@ -160,6 +160,7 @@ TEST(RunnerOptions, KeepsTheValuesGiven) {
     EXPECT_EQ(o.script, "a b.txt");
     EXPECT_EQ(o.store, "p.db");
     EXPECT_FALSE(o.ads_on);
+    EXPECT_EQ(o.ads_config, "ads.cfg");
     EXPECT_EQ(resolve_asset_dir(o), "art");
     o.assets.clear();
     EXPECT_EQ(fs::path(resolve_asset_dir(o)).filename(), "assets");
@@ -237,62 +238,113 @@ TEST(RunnerScript, ParsesLiterals) {
     }
 }
 
-// Each bad line is the third line of its script, after two good ones.
-TEST(RunnerScript, ABadLineStopsTheRunWithItsLineNumber) {
-    const char* bad[] = {
-        "1 jump 3 4",
-        "0 dump fps",
-        "-1 dump fps",
-        "x dump fps",
-        "1.5 dump fps",
-        "1",
-        "1 dump",
-        "1 dump nothing_here",
-        "1 dump fps.x",
-        "1 dump unit[100].hp",
-        "1 dump unit[-1].hp",
-        "1 dump unit[3].nosuch",
-        "1 dump unit[3]x",
-        "1 dump enemy_pop_ar[x]",
-        "1 dump fps[0]",
-        "1 dump count(nothing)",
-        "1 dump count(unit.hp==\"ten\")",
-        "1 dump count(unit.hp=10)",
-        "1 dump store[gold]",
-        "1 dump ads_cs.nothing",
-        "1 set fps \"text\"",
-        "1 set ireturning 2.5",
-        "1 set ireturning 3000000000",
-        "1 set section 5",
-        "1 set planes 1",
-        "1 set count(unit) 1",
-        "1 set unit[3] 1",
-        "1 set sprite[1].sprite []",
-        "1 set enemy_pop_ar [1,\"x\"]",
-        "1 set fps",
-        "1 set fps 1 2",
-        "1 call nosuch 1",
-        "1 call distancia 1 2 3",
-        "1 call inte \"x\"",
-        "1 call max2 7.5 2.5",
-        "1 call",
-        "1 expect fps ~ 3",
-        "1 expect fps < true",
-        "1 expect fps ==",
-        "1 tap 1",
-        "1 tap 1 y",
-        "1 back 1",
-        "1 ad maybe",
-        "1 ad",
-        "1 screenshot a.png",
-        "1 set ttt \"open",
+// Each bad line is the third line of its script, after two good ones; the message says what
+// is wrong with it, so a line refused for another reason fails too.
+TEST(RunnerScript, ABadLineStopsTheRunWithItsLineNumberAndTheReason) {
+    struct Case {
+        const char* line;
+        const char* message;
     };
-    for (const char* line : bad) {
-        std::string script = "1 dump fps\n# fine\n" + std::string(line) + "\n2 dump fps\n";
+    const Case bad[] = {
+        {"1 jump 3 4",
+         "unknown verb 'jump'"},
+        {"0 dump fps",
+         "'0' is not a step number (a whole number from 1)"},
+        {"-1 dump fps",
+         "'-1' is not a step number (a whole number from 1)"},
+        {"x dump fps",
+         "'x' is not a step number (a whole number from 1)"},
+        {"1.5 dump fps",
+         "'1.5' is not a step number (a whole number from 1)"},
+        {"1",
+         "expected `STEP VERB ARGS...`"},
+        {"1 dump",
+         "expected `dump PATH...`"},
+        {"1 dump nothing_here",
+         "unknown path 'nothing_here'"},
+        {"1 dump fps.x",
+         "unexpected '.x'"},
+        {"1 dump unit[100].hp",
+         "unit has 100 records, there is no [100]"},
+        {"1 dump unit[-1].hp",
+         "bad index '[-1]' (a whole number from 0 in brackets)"},
+        {"1 dump unit[3].nosuch",
+         "class8_unit has no field 'nosuch'"},
+        {"1 dump unit[3]x",
+         "unexpected 'x'"},
+        {"1 dump enemy_pop_ar[x]",
+         "bad index '[x]' (a whole number from 0 in brackets)"},
+        {"1 dump fps[0]",
+         "'fps' is not a list"},
+        {"1 dump count(nothing)",
+         "count of 'nothing', which is not a pool"},
+        {"1 dump count(unit.hp==\"ten\")",
+         "'hp' is a real, it cannot be compared with \"ten\""},
+        {"1 dump count(unit.hp=10)",
+         "count(POOL.FIELD==VALUE) expected"},
+        {"1 dump store[gold]",
+         "'gold' is not a number, true, false or a quoted text"},
+        {"1 dump ads_cs.nothing",
+         "ads_cs has no field 'nothing'"},
+        {"1 set fps \"text\"",
+         "'fps' is a real, it cannot take \"text\""},
+        {"1 set ireturning 2.5",
+         "'ireturning' is an integer, it cannot take 2.5"},
+        {"1 set ireturning 3000000000",
+         "'ireturning' is an integer, it cannot take 3e+09"},
+        {"1 set section 5",
+         "'section' is a text, it cannot take 5"},
+        {"1 set planes 1",
+         "only a field or a list element can be set, not 'planes'"},
+        {"1 set count(unit) 1",
+         "only a field or a list element can be set, not 'count(unit)'"},
+        {"1 set unit[3] 1",
+         "only a field or a list element can be set, not 'unit[3]'"},
+        {"1 set sprite[1].sprite []",
+         "'sprite[1].sprite' cannot be set"},
+        {"1 set enemy_pop_ar [1,\"x\"]",
+         "'enemy_pop_ar' is a list of reals, it cannot take [1,\"x\"]"},
+        {"1 set fps",
+         "expected `set PATH VALUE`"},
+        {"1 set fps 1 2",
+         "expected `set PATH VALUE`"},
+        {"1 call nosuch 1",
+         "no routine 'nosuch' can be called"},
+        {"1 call distancia 1 2 3",
+         "distancia takes 4 arguments, not 3"},
+        {"1 call inte \"x\"",
+         "inte: argument 1 must be a number, not \"x\""},
+        {"1 call max2 7.5 2.5",
+         "max2: argument 2 must be a whole number, not 2.5"},
+        {"1 call",
+         "expected `call ROUTINE ARG...`"},
+        {"1 expect fps ~ 3",
+         "no comparison '~' (==, !=, <, <=, >, >= or has)"},
+        {"1 expect fps < true",
+         "< compares with a number or a text, not true"},
+        {"1 expect fps ==",
+         "expected `expect PATH OP VALUE`"},
+        {"1 tap 1",
+         "expected `tap X Y`"},
+        {"1 tap 1 y",
+         "'y' is not a number"},
+        {"1 back 1",
+         "expected `back`"},
+        {"1 ad maybe",
+         "no ad event 'maybe' (ready, expire or reward)"},
+        {"1 ad",
+         "expected `ad ready|expire|reward`"},
+        {"1 screenshot a.png",
+         "screenshot needs a renderer: run with --offscreen"},
+        {"1 set ttt \"open",
+         "a text without its closing quote"},
+    };
+    for (const Case& c : bad) {
+        std::string script = "1 dump fps\n# fine\n" + std::string(c.line) + "\n2 dump fps\n";
         Result r = run(script);
-        EXPECT_EQ(r.status, kExitBadInput) << line;
-        EXPECT_EQ(r.err.rfind("t.txt:3: ", 0), 0u) << line << " -> " << r.err;
-        EXPECT_EQ(r.out, "") << line << ": nothing runs before a bad line is reported";
+        EXPECT_EQ(r.status, kExitBadInput) << c.line;
+        EXPECT_EQ(r.err, "t.txt:3: " + std::string(c.message) + "\n") << c.line;
+        EXPECT_EQ(r.out, "") << c.line << ": nothing runs before a bad line is reported";
     }
 }
 
@@ -313,10 +365,46 @@ TEST(RunnerPaths, DumpPrintsFieldsListsRecordsAndScriptFieldsAsJson) {
               "{\"step\":1,\"fps\":1,\"section\":\"logo\",\"enemy_pop_ar\":[-1,-1,-1,-1,-1,-1,-1],"
               "\"enemy_pop_ar[1]\":-1,\"cursor_ar[3]\":-1,\"skill_jump_idx[99]\":-1}\n"
               "{\"step\":1,\"tree[4]\":{\"o\":\"\",\"xx\":0,\"yy\":0,\"frame\":0},"
-              "\"ads_cs.showad_on\":\"\",\"ads_cs.zoneIds\":[\"interstitial\"],"
+              "\"ads_cs.showad_on\":\"\",\"ads_cs.zoneIds\":[],"
               "\"card[2].die\":55555555,\"boton_skill[6].cost\":0}\n"
               "{\"step\":2,\"ttt\":\"tab\\there \\\"q\\\" back\\\\slash\",\"user_vel\":0.1,"
               "\"gold_catch\":1e+21,\"returning\":0.30000000000000004,\"plane[0].flip\":true}\n");
+}
+
+// JSON has no spelling for NaN or the infinities, nor for raw control characters in a text:
+// a dump prints null for the one and escapes the other, so every line stays valid JSON.
+TEST(RunnerPaths, NonFiniteNumbersPrintAsNullAndControlCharactersEscaped) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(to_json(Value::of_number(std::nan(""))), "null");
+    EXPECT_EQ(to_json(Value::of_number(inf)), "null");
+    EXPECT_EQ(to_json(Value::of_number(-inf)), "null");
+    EXPECT_EQ(to_json(Value::of_float(std::nanf(""))), "null");
+    EXPECT_EQ(to_json(Value::of_float(-std::numeric_limits<float>::infinity())), "null");
+    EXPECT_EQ(to_json(Value::of_number(-0.0)), "-0");
+    EXPECT_EQ(to_json(Value::of_text(std::string("a\x01\x1f\x7f\"\\\n\t\r\0z", 11))),
+              "\"a\\u0001\\u001f\x7f\\\"\\\\\\n\\t\\r\\u0000z\"");
+
+    // A field and a record's field of the world, as a dump reads them.
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    w.m->user_vel = std::nan("");
+    w.m->unit[1].hp = inf;
+    World world{*w.m};
+    for (const char* text : {"user_vel", "unit[1].hp"}) {
+        Path path;
+        std::string error;
+        ASSERT_TRUE(compile_path(text, path, error)) << error;
+        EXPECT_EQ(to_json(evaluate(path, world)), "null") << text;
+    }
+    Path record;
+    std::string error;
+    ASSERT_TRUE(compile_path("unit[1]", record, error)) << error;
+    EXPECT_NE(to_json(evaluate(record, world)).find("\"hp\":null"), std::string::npos);
+
+    // A text with a raw control byte, set and dumped by a script.
+    Result r = run("1 set ttt \"bell\x07 and\x1b[0m\"\n1 dump ttt\n");
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, "{\"step\":1,\"ttt\":\"bell\\u0007 and\\u001b[0m\"}\n");
 }
 
 TEST(RunnerPaths, SetAndCountWorkOnPoolRecordsAndLists) {
@@ -510,11 +598,49 @@ TEST(RunnerCall, PassesListsAndPatchesThroughTheResultRegister) {
 
 TEST(RunnerCall, TheBackKeyOnTheLogoQuits) {
     for (const char* how : {"5 call onBackKeyDown\n", "5 back\n"}) {
-        Result r = run(std::string(how) + "5 dump fps\n6 dump fps\n6 expect fps == 0\n");
+        Result r = run(std::string(how) + "5 dump fps\n5 expect fps == 5\n6 dump fps\n");
         EXPECT_EQ(r.status, kExitOk) << how;
         EXPECT_EQ(r.out, "{\"step\":5,\"fps\":5}\n") << how;
         EXPECT_EQ(r.err, "quit at step 5\n") << how;
     }
+}
+
+TEST(RunnerCall, AsksTheShopsItemTable) {
+    Result r = run(
+        "1 call busca_item \"desc\" \"1\"\n"
+        "1 call busca_item \"cost\" \"buy item 4\"\n"
+        "1 call busca_item \"name\" \"4\"\n");
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"step\":1,\"call\":\"busca_item\",\"result\":"
+              "\" Increase your population units \\n for just 4 cell of energy\"}\n"
+              "{\"step\":1,\"call\":\"busca_item\",\"result\":\"20000\"}\n"
+              "{\"step\":1,\"call\":\"busca_item\",\"result\":\"\"}\n");
+}
+
+// The expects of the quit step itself still run; every later one is named as not checked, so
+// a script that quits early can never pass by skipping what it meant to check.
+TEST(RunnerRun, AQuitLeavesTheLaterExpectsUncheckedAndFails) {
+    Result r =
+        run("5 back\n"
+            "5 expect fps == 5\n"
+            "100 expect section == \"nonsense\"\n"
+            "6 dump fps\n"
+            "7 expect fps == 7\n");
+    EXPECT_EQ(r.status, kExitExpectFailed);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "quit at step 5\n"
+              "step 7: expect fps == 7 not checked: the game quit at step 5\n"
+              "step 100: expect section == \"nonsense\" not checked: the game quit at step 5\n");
+
+    // A failed expect at the quit step is reported as usual, before the unchecked ones.
+    Result both = run("5 back\n5 expect fps == 4\n6 expect fps == 6\n");
+    EXPECT_EQ(both.status, kExitExpectFailed);
+    EXPECT_EQ(both.err,
+              "step 5: expect fps == 4 failed (actual 5)\n"
+              "quit at step 5\n"
+              "step 6: expect fps == 6 not checked: the game quit at step 5\n");
 }
 
 // --- input --------------------------------------------------------------------------------
@@ -621,6 +747,24 @@ TEST(RunnerRun, AMissingAssetEndsTheRunWithItsName) {
     fs::remove_all(empty);
 }
 
+// The resource loader's own words, for a clip as for a sheet: the run stops before its first
+// step.
+TEST(RunnerRun, AMissingOrDamagedClipEndsTheRunWithItsName) {
+    struct Case {
+        AssetFolder::Clip how;
+        const char* why;
+    };
+    for (const Case& c : {Case{AssetFolder::Clip::Missing, "missing or unreadable"},
+                          Case{AssetFolder::Clip::NotAWav, "not a WAV file"}}) {
+        AssetFolder odd("sound/Sound 2", c.how);
+        Result r = run("1 dump fps\n", {"--assets", odd.root()});
+        EXPECT_EQ(r.status, kExitEnvironment) << c.why;
+        EXPECT_EQ(r.err, "cannot load '" + (fs::path(odd.root()) / "sound/Sound 2.wav").string() +
+                             "': " + c.why + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST(RunnerRun, AScriptFileThatCannotBeReadIsABadArgument) {
     Options o;
     o.mode = Options::Mode::Headless;
@@ -650,12 +794,105 @@ TEST(RunnerRun, WithoutAStoreFileProgressLivesOnlyForTheRun) {
             fs::remove(e.path(), ec);
 }
 
+// What the store has to say reaches stderr once; a store that cannot be made ends the run.
+TEST(RunnerRun, TheStoresMessagesReachStderrOnce) {
+    fs::path dir = fs::temp_directory_path() / ("rf_runner_bad_store_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path damaged = dir / "progress.db";
+    std::ofstream(damaged) << "not a database, though long enough to have a header..........";
+    Result r = run("1 dump store\n", {"--store", damaged.string()});
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+    EXPECT_EQ(r.out, "{\"step\":1,\"store\":{}}\n");
+    EXPECT_EQ(r.err, "progress store '" + damaged.string() +
+                         "' cannot be used (file is not a database); kept it as '" +
+                         damaged.string() + ".damaged-1' and started a fresh store\n");
+
+    std::ofstream(dir / "blocker") << "a file where a folder should be";
+    const fs::path unmakeable = dir / "blocker" / "progress.db";
+    Result none = run("1 dump store\n", {"--store", unmakeable.string()});
+    EXPECT_EQ(none.status, kExitEnvironment);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err.rfind("progress store '" + unmakeable.string() +
+                                 "': cannot create the folder '" + (dir / "blocker").string() +
+                                 "' (",
+                             0),
+              0u)
+        << none.err;
+    EXPECT_NE(none.err.find("); progress will not be saved\ncannot open the store '" +
+                            unmakeable.string() + "'\n"),
+              std::string::npos)
+        << none.err;
+    fs::remove_all(dir);
+}
+
 TEST(RunnerRun, AdsOffConfiguresNothing) {
     Result on = run("1 ad ready\n1 expect log has \"OnRequestInterstitial\"\n");
     EXPECT_EQ(on.status, kExitOk) << on.err;
     Result off = run("1 ad ready\n1 expect log == []\n1 expect ads_cs.add_on == \"off\"\n",
                      {"--ads", "off"});
     EXPECT_EQ(off.status, kExitOk) << off.err;
+}
+
+TEST(RunnerRun, TheAdvertisingAccountComesFromTheSettingsFileOnly) {
+    Result none = run("1 dump ads_cs.APP_ID ads_cs.zoneIds\n");
+    EXPECT_EQ(none.out, "{\"step\":1,\"ads_cs.APP_ID\":\"\",\"ads_cs.zoneIds\":[]}\n");
+
+    fs::path file =
+        fs::temp_directory_path() / ("rf_runner_ads_" + std::to_string(::getpid()) + ".cfg");
+    std::ofstream(file) << "# the account\nAPP_ID = app0123456789abcdefgh\nzoneIds = vz01, vz02\n";
+    Result given = run("1 dump ads_cs.APP_ID ads_cs.zoneIds\n", {"--ads-config", file.string()});
+    EXPECT_EQ(given.status, kExitOk) << given.err;
+    EXPECT_EQ(given.out, "{\"step\":1,\"ads_cs.APP_ID\":\"app0123456789abcdefgh\","
+                         "\"ads_cs.zoneIds\":[\"vz01\",\"vz02\"]}\n");
+
+    std::ofstream(file) << "APP_ID = app0123456789abcdefgh\nzone = vz01\n";
+    Result bad = run("1 dump fps\n", {"--ads-config", file.string()});
+    EXPECT_EQ(bad.status, kExitBadInput);
+    EXPECT_NE(bad.err.find(file.string() + ":2: unknown setting 'zone'"), std::string::npos)
+        << bad.err;
+    EXPECT_EQ(bad.out, "");
+    fs::remove(file);
+    Result missing = run("1 dump fps\n", {"--ads-config", file.string()});
+    EXPECT_EQ(missing.status, kExitBadInput);
+    EXPECT_NE(missing.err.find(file.string()), std::string::npos) << missing.err;
+}
+
+TEST(RunnerRun, TheScoreAndAdvertisingRoutinesCanBeCalled) {
+    Result r = run(
+        "1 call ads_run\n"
+        "1 expect ads_cs.time_ads == -2\n"
+        "2 set ads_cs.showad_on \"on\"\n"
+        "2 call ShowAd\n"
+        "2 expect log == [\"null ad\"]\n"
+        "3 call RequestVideo\n"
+        "3 set section \"play\"\n"
+        "3 call score_run\n"
+        // The call shows the result screen's first step; the step itself is the logo's.
+        "3 expect section_effect == 1\n"
+        "3 expect section == \"logo\"\n");
+    EXPECT_EQ(r.status, kExitOk) << r.err;
+}
+
+// Offscreen, a shown advert is our own house card, as in a window: it covers the game and takes
+// the taps meant for it. Headless, the same script only records the show.
+TEST(RunnerRun, OffscreenTheHouseAdvertsCardTakesTheTapsWhileItIsUp) {
+    const std::string script =
+        "5 ad ready\n"
+        "160 set ads_cs.showad_on \"on\"\n"
+        "170 tap 0 100\n"
+        "171 dump section ads_cs.showad_on\n";
+    Options o;
+    o.assets = RUSHFIELD_ASSET_DIR;
+    std::ostringstream out, err;
+    o.mode = Options::Mode::Headless;
+    ASSERT_EQ(run_script(o, script, "t.txt", out, err), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "{\"step\":171,\"section\":\"play\",\"ads_cs.showad_on\":\"\"}\n");
+    out.str("");
+    o.mode = Options::Mode::Offscreen;
+    ASSERT_EQ(run_script(o, script, "t.txt", out, err), kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "{\"step\":171,\"section\":\"home\",\"ads_cs.showad_on\":\"\"}\n")
+        << "the play button lies under the card's popup";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/sdl/input.h"
 #include "platform/sdl/renderer.h"
+#include "tests/sdl_hint.h"
 
 namespace rf::platform {
 namespace {
@@ -25,9 +26,10 @@ class Letterbox : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Letterbox, PointerLandsOnTheViewWhateverTheWindow) {
     const Case& c = GetParam();
-    // A window needs a video driver; SDL's offscreen one needs no display.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // no GL library behind the window
+    // A window needs a video driver; SDL's offscreen one needs no display, whatever display
+    // the environment names.
+    test::ScopedHint driver(SDL_HINT_VIDEODRIVER, "offscreen");
+    test::ScopedHint software(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // no GL behind the window
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("letterbox", 0, 0, c.out_w, c.out_h, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();

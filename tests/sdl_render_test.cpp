@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "app/host.h"
+#include "app/realtime.h"
+#include "platform/ads/house_ad_card.h"
+#include "platform/ads/house_ads.h"
 #include "platform/assets.h"
 #include "platform/particles.h"
 #include "platform/random.h"
@@ -27,6 +30,7 @@
 #include "platform/sdl/particle_drawer.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/text_cache.h"
+#include "tests/sdl_hint.h"
 #include "tests/test_world.h"
 
 namespace rf::platform {
@@ -559,6 +563,48 @@ TEST_F(SdlRender, LabelLinesBreakAndAlignWithinTheWidest) {
     }
 }
 
+TEST_F(SdlRender, FurtherLinesRunOnBelowTheFirst) {
+    for (float pivot_y : {0.5f, 1.0f, 0.0f}) {
+        SCOPED_TRACE(pivot_y);
+        auto box_of = [&](const std::string& text, float y) {
+            scene_ = std::make_unique<Scene>();
+            TextLabel& l = label(text, 0, y);
+            l.pivot_x = 0;
+            l.pivot_y = pivot_y;
+            l.align = TextAlign::UpperLeft;
+            l.font_size = 35;
+            render();
+            return lit();
+        };
+        Box one = box_of("HHHH", 0);
+        Box two = box_of("HHHH\nHHHH", 0);
+        ASSERT_FALSE(one.empty());
+        ASSERT_FALSE(two.empty());
+        EXPECT_EQ(two.y0, one.y0) << "the first line stays where a one-line text sits";
+        EXPECT_GT(two.y1, one.y1 + 30) << "the second line lies below it";
+    }
+    // A shop row: the title line at y + 45 and a two-line description at y - 5 do not touch.
+    scene_ = std::make_unique<Scene>();
+    auto row_label = [&](const std::string& text, float y) -> TextLabel& {
+        TextLabel& l = label(text, -337.5f, y);
+        l.pivot_x = 0;
+        l.pivot_y = 0.5f;
+        l.align = TextAlign::UpperLeft;
+        l.font_size = 35;
+        return l;
+    };
+    row_label("Population", 210);
+    render();
+    Box title = lit();
+    scene_ = std::make_unique<Scene>();
+    row_label(" Increase your population units \n for just 4 cell of energy", 160);
+    render();
+    Box desc = lit();
+    ASSERT_FALSE(title.empty());
+    ASSERT_FALSE(desc.empty());
+    EXPECT_GT(desc.y0, title.y1);
+}
+
 TEST_F(SdlRender, LabelsTakeTheirColourAndShareTheSortingOrder) {
     TextLabel& l = label("HHHH", 0, 0, 2);
     l.font_size = 60;
@@ -641,6 +687,77 @@ TEST_F(SdlRender, UnchangedLabelIsRasterisedOnce) {
     l.align = TextAlign::UpperCenter;
     render();
     EXPECT_EQ(renderer_->text_rasterisations(), before + 4);
+}
+
+// White letters over the brightest backdrop still read: a thin dark outline frames them.
+TEST_F(SdlRender, LabelsKeepADarkOutlineOverAWhiteBackdrop) {
+    SpriteObject& square = add(1, 0, 0, 0);  // white, 320 x 320 around the centre
+    square.scale_x = square.scale_y = 2000;
+    TextLabel& l = label("HHHH", 0, 0, 1);
+    l.font_size = 40;
+    render();
+    int dark = 0;
+    for (int y = 320; y < 400; ++y)
+        for (int x = 480; x < 800; ++x) {
+            Rgb p = rgb(renderer_->pixel(x, y));
+            if (p.r + p.g + p.b < 120) ++dark;
+        }
+    EXPECT_GT(dark, 150) << "the outline around four capitals";
+    // Without the square, the letters' dark frame is all that is not lit: the lit letters sit
+    // where they sat before the outline, a few pixels right of the pivot.
+    scene_ = std::make_unique<Scene>();
+    TextLabel& alone = label("HHHH", 0, 0, 1);
+    alone.font_size = 40;
+    alone.pivot_x = 0;
+    alone.align = TextAlign::UpperLeft;
+    render();
+    int white_x0 = kViewWidth;
+    for (int y = 320; y < 400; ++y)
+        for (int x = 600; x < 800; ++x)
+            if (rgb(renderer_->pixel(x, y)).r > 200) white_x0 = std::min(white_x0, x);
+    EXPECT_GE(white_x0, 641);
+    EXPECT_LE(white_x0, 646);
+}
+
+// The house advert's card is drawn over the whole frame, after everything the scene shows.
+TEST_F(SdlRender, TheHouseAdvertsCardCoversTheGameWhileItShows) {
+    SpriteObject& square = add(2, 0, 0, 50);  // green over the whole view
+    square.scale_x = 9000;
+    square.scale_y = 5000;
+    HouseAds ads;
+    ads.configure("", {}, {});
+    HouseAdCard card(ads);
+    renderer_->set_overlay_drawer(&card);
+    render();
+    EXPECT_TRUE(near(*renderer_, 640, 360, kGreen)) << "no card before a show";
+
+    AdOptions o;
+    o.popup_before = true;
+    ads.request_interstitial("", &o);
+    ads.advance(HouseAds::kReadySeconds);
+    ads.show(1);
+    render();
+    Rgb dimmed = rgb(renderer_->pixel(20, 700));
+    EXPECT_EQ(dimmed.r, 0);
+    EXPECT_GT(dimmed.g, 40) << "the game shows dimmed around the popup";
+    EXPECT_LT(dimmed.g, 160);
+    Rgb dialog = rgb(renderer_->pixel(300, 200));
+    EXPECT_LT(dialog.g, 80) << "the popup's dark panel";
+    EXPECT_GT(dialog.b, dialog.g);
+
+    ads.press(HouseAds::kContinueButton.x, HouseAds::kContinueButton.y);
+    render();
+    Rgb sky = rgb(renderer_->pixel(640, 5));
+    EXPECT_LT(sky.g, 100) << "the card's own sky hides the game";
+    EXPECT_GT(sky.b, 100);
+    Rgb ground = rgb(renderer_->pixel(640, 700));
+    EXPECT_NE(ground.g, 255);
+
+    ads.advance(HouseAds::kCountdownSeconds);
+    ads.back();
+    render();
+    EXPECT_TRUE(near(*renderer_, 640, 360, kGreen)) << "closed, the game shows again";
+    renderer_->set_overlay_drawer(nullptr);
 }
 
 TEST_F(SdlRender, EmptyLabelDrawsNothing) {
@@ -917,6 +1034,53 @@ TEST(SdlRenderSetup, MissingSheetImageIsNamed) {
     std::filesystem::remove_all(root);
 }
 
+// The labels' font is part of the game: when it will not load, the renderer is not made and
+// the message names the file, whatever is wrong with it.
+TEST(SdlRenderSetup, AFontThatFailsToLoadIsNamed) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool folder;
+    };
+    const Case cases[] = {
+        {"not a font", "these bytes are no TrueType font at all", false},
+        {"an empty file", "", false},
+        {"a font cut short", "\x00\x01\x00\x00\x00\x0f\x00\x80", false},
+        {"a folder in its place", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = std::filesystem::temp_directory_path() /
+                    ("rf_sdl_font_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "fonts");
+        const std::filesystem::path font = root / "fonts" / "DejaVuSans.ttf";
+        if (c.folder)
+            std::filesystem::create_directories(font);
+        else
+            std::ofstream(font, std::ios::binary) << c.bytes;
+        FileResources resources(root);
+        ASSERT_EQ(find_label_font(resources), font.string()) << "the game's own font comes first";
+        std::string error;
+        EXPECT_EQ(OffscreenRenderer::create(resources, error), nullptr);
+        EXPECT_EQ(error.rfind("cannot load '" + font.string() + "': ", 0), 0u) << error;
+        std::filesystem::remove_all(root);
+    }
+
+    // A font file that is not there at all, handed to the cache directly.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(r, nullptr) << SDL_GetError();
+    {
+        TextCache cache;
+        std::string error;
+        EXPECT_FALSE(cache.init(r, "/nonexistent/font.ttf", error));
+        EXPECT_EQ(error.rfind("cannot load '/nonexistent/font.ttf': ", 0), 0u) << error;
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+}
+
 // The cache on its own: a bounded number of texts, the one used longest ago goes first.
 TEST(TextCacheTest, EvictsTheLeastRecentlyUsedText) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -973,6 +1137,29 @@ void write_wav(const std::filesystem::path& file) {
         u16((i / 50) % 2 != 0 ? 8000 : static_cast<std::uint16_t>(-8000));
 }
 
+// Holds the open audio device: while held, SDL mixes nothing, so no clip plays on or ends,
+// however long the test takes. The mixer's own calls from this thread still go through.
+class HeldDevice {
+public:
+    HeldDevice() {
+        for (SDL_AudioDeviceID id = 1; id <= 32; ++id) {
+            if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED) continue;
+            EXPECT_EQ(id_, 0u) << "more than one audio device is open";
+            id_ = id;
+        }
+        EXPECT_NE(id_, 0u) << "no audio device is open";
+        if (id_ != 0) SDL_LockAudioDevice(id_);
+    }
+    ~HeldDevice() {
+        if (id_ != 0) SDL_UnlockAudioDevice(id_);
+    }
+    HeldDevice(const HeldDevice&) = delete;
+    HeldDevice& operator=(const HeldDevice&) = delete;
+
+private:
+    SDL_AudioDeviceID id_ = 0;
+};
+
 // The mixer on SDL's dummy driver: it plays (silently) as a device would.
 class SdlAudio : public ::testing::Test {
 protected:
@@ -982,13 +1169,16 @@ protected:
         std::filesystem::create_directories(root_ / "sound");
         for (const char* name : {"music1", "music2", "hit"})
             write_wav(root_ / "sound" / (std::string(name) + ".wav"));
-        // A driver that does not exist: the mixer must fall back by itself.
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
+        // A driver that does not exist: the mixer must fall back by itself. Only an override
+        // beats SDL_AUDIODRIVER in the environment.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
         note_ = audio_.open();
+        driver_after_open_ = test::hint_text(SDL_HINT_AUDIODRIVER);
         files_ = std::make_unique<FileResources>(root_);
         resources_ = std::make_unique<SdlResources>(*files_, audio_, nullptr);
     }
     void TearDown() override {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
@@ -996,28 +1186,33 @@ protected:
     std::filesystem::path root_;
     MixerAudio audio_;
     std::string note_;
+    std::string driver_after_open_;  // the driver hint as open() left it
     std::unique_ptr<FileResources> files_;
     std::unique_ptr<SdlResources> resources_;
 };
 
 TEST_F(SdlAudio, FallsBackToTheDummyDriverAndSaysSo) {
-    EXPECT_TRUE(audio_.is_open());
-    EXPECT_NE(note_.find("no audio device"), std::string::npos) << note_;
-    EXPECT_NE(note_.find("dummy"), std::string::npos) << note_;
+    ASSERT_TRUE(audio_.is_open());
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    // The words of the fallback, which the dummy driver chosen by name does not say.
+    EXPECT_NE(note_.find("sound is off, using the dummy driver"), std::string::npos) << note_;
+    EXPECT_EQ(note_.find("was chosen"), std::string::npos) << note_;
     EXPECT_EQ(note_.find('\n'), std::string::npos) << "one line";
+    // The dummy driver stood in for this device only: the choice is the environment's again,
+    // so the next open asks for a real device.
+    const char* env = SDL_getenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(driver_after_open_, env != nullptr ? env : "");
 }
 
 // The dummy driver asked for by name (SDL_AUDIODRIVER=dummy) plays nothing either: one line
 // says so, and the clips still play as far as the game can tell.
 TEST(SdlAudioChosen, TheDummyDriverByNameIsNamedInOneLine) {
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    test::ScopedHint dummy(SDL_HINT_AUDIODRIVER, "dummy");
     MixerAudio audio;
     std::string note = audio.open();
     ASSERT_TRUE(audio.is_open());
     EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
-    EXPECT_NE(note.find("no audio device"), std::string::npos) << note;
-    EXPECT_NE(note.find("dummy"), std::string::npos) << note;
-    EXPECT_EQ(note.find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(note, "no audio device (the dummy driver was chosen): sound is off");
 }
 
 TEST_F(SdlAudio, MusicIsReplacedAndEffectsOverlapWithoutTouchingIt) {
@@ -1033,6 +1228,7 @@ TEST_F(SdlAudio, MusicIsReplacedAndEffectsOverlapWithoutTouchingIt) {
     ASSERT_NE(audio_.chunk(hit), nullptr);
 
     const int music = MixerAudio::kMusicChannel;
+    HeldDevice held;  // the quarter-second clips must not end while the test looks
     audio_.play(music1, true);
     EXPECT_EQ(Mix_Playing(music), 1);
     EXPECT_EQ(Mix_GetChunk(music), audio_.chunk(music1));

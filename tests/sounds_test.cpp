@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "game/services/sound.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -131,23 +133,15 @@ struct Clip {
     bool music;
 };
 
-const Clip kClips[] = {
-    {"sound/313269_01_RadioRant__ID__251256_", true},
-    {"sound/321782_easter", true},
-    {"sound/8", false},
-    {"sound/2", false},
-    {"sound/9", false},
-    {"sound/23", false},
-    {"sound/66", false},
-    {"sound/music_heng_jelly", false},
-    {"sound/Sound 2", false},
-    {"sound/dialogin_jelly", false},
-    {"sound/dialogout_jelly", false},
-    {"sound/64", false},
-    {"sound/flylizi_jelly", false},
-    {"sound/createdj_jelly", false},
-    {"sound/effect-button_fruit", false},
-};
+// Every clip the game loads, from the game's own table: a new clip is checked like the rest.
+std::vector<Clip> game_clips() {
+    std::vector<Clip> clips;
+    for (const char* path : rf::sound_clip_paths())
+        clips.push_back({path, clips.size() < static_cast<std::size_t>(rf::kMusicClips)});
+    return clips;
+}
+
+const std::vector<Clip> kClips = game_clips();
 
 void PrintTo(const Clip& c, std::ostream* os) { *os << c.path; }
 

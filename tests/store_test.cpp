@@ -6,22 +6,27 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <csignal>
+#include <functional>
+#include <grp.h>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "game/core/world.h"
+#include "game/menus/storage.h"
 #include "platform/headless/headless.h"
 #include "platform/store/sqlite_store.h"
+#include "tests/test_world.h"
 
 extern char** environ;
 
@@ -67,7 +72,11 @@ protected:
         fs::create_directories(dir_);
         file_ = dir_ / "progress.db";
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::all, ec);  // a test may have closed it
+        fs::remove_all(dir_, ec);
+    }
 
     std::unique_ptr<KeyValueStore> open() { return open_sqlite_store(file_.string(), &log_); }
 
@@ -302,9 +311,306 @@ TEST_F(StoreTest, AFolderInThePlaceOfTheFileIsMovedAside) {
     EXPECT_TRUE(fs::is_directory(file_.string() + ".damaged-1/inside"));
 }
 
-// Runs the writer, kills it with SIGKILL at a random moment and returns the keys it acknowledged.
-std::vector<int> run_and_kill(const fs::path& file, const std::string& prefix, int delay_us,
-                              bool wait_for_first_ack) {
+// Every message of the store goes one way: to the log it was given, or to stderr without one.
+TEST_F(StoreTest, EachMessageGoesOnceThroughOneChannel) {
+    write_all(file_, "not a database, and long enough to be taken for one's header......");
+    ::testing::internal::CaptureStderr();
+    auto store = open();
+    std::string printed = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(log_.lines.size(), 1u);
+    EXPECT_EQ(printed, "") << "also printed, besides the log";
+
+    store.reset();
+    write_all(file_, "damaged again, this time with no log to tell.........................");
+    ::testing::internal::CaptureStderr();
+    store = open_sqlite_store(file_.string(), nullptr);
+    printed = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(printed, "rushfield: progress store '" + file_.string() +
+                           "' cannot be used (file is not a database); kept it as '" +
+                           file_.string() + ".damaged-2' and started a fresh store\n");
+}
+
+// Runs body as a user without privileges: the superuser writes to read-only files and folders
+// as it likes, so only as someone else does a permission mean anything. Failures inside show
+// as usual and fail the test.
+void as_unprivileged(const std::function<void()>& body) {
+    if (geteuid() != 0) {
+        body();
+        return;
+    }
+    std::fflush(stdout);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+            setresuid(nobody, nobody, nobody) != 0) {
+            std::fprintf(stderr, "cannot give up the superuser's rights\n");
+            _exit(2);
+        }
+        body();
+        std::fflush(stdout);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the unprivileged part crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged part failed (see above)";
+}
+
+constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read |
+                                fs::perms::others_read;
+constexpr fs::perms kOpenFolder = fs::perms::all;
+constexpr fs::perms kClosedFolder = kReadOnly | fs::perms::owner_exec | fs::perms::group_exec |
+                                    fs::perms::others_exec;
+
+// A store that cannot be made at all says why, once, and claims no move that did not happen.
+TEST_F(StoreTest, AFolderThatCannotBeMadeIsNamedAndNothingIsMoved) {
+    write_all(dir_ / "blocker", "a file where a folder should be");
+    file_ = dir_ / "blocker" / "saves" / "progress.db";
+    auto store = open();
+    EXPECT_EQ(store, nullptr);
+    ASSERT_EQ(log_.lines.size(), 1u) << log_.lines.back();
+    const std::string& said = log_.lines[0];
+    EXPECT_EQ(said.rfind("progress store '" + file_.string() + "': cannot create the folder '" +
+                             (dir_ / "blocker" / "saves").string() + "' (",
+                         0),
+              0u)
+        << said;
+    EXPECT_NE(said.find("progress will not be saved"), std::string::npos) << said;
+    EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+    EXPECT_EQ(said.find("fresh store"), std::string::npos) << said;
+    EXPECT_EQ(read_all(dir_ / "blocker"), "a file where a folder should be");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+    // A folder that is there but may not be written to.
+    file_ = dir_ / "progress.db";
+    fs::permissions(dir_, kClosedFolder);
+    log_.lines.clear();
+    as_unprivileged([&] {
+        EXPECT_EQ(open(), nullptr);
+        ASSERT_EQ(log_.lines.size(), 1u) << log_.lines.back();
+        EXPECT_EQ(log_.lines[0], "progress store '" + file_.string() +
+                                     "' cannot be created (unable to open database file); "
+                                     "progress will not be saved");
+    });
+    fs::permissions(dir_, kOpenFolder);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A store file that may not be written is no use for saving: it is kept aside as it is, and
+// a fresh store takes its place. Where the folder is read-only too, nothing can be done but
+// to say so, and the file stays as it was.
+TEST_F(StoreTest, AReadOnlyFileIsKeptAsideAndAReadOnlyFolderLeftAlone) {
+    {
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        store->set_int("gold", 750);
+    }
+    fs::permissions(file_, kReadOnly);
+    const std::string before = read_all(file_);
+    fs::permissions(dir_, kOpenFolder);
+    as_unprivileged([&] {
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        ASSERT_EQ(log_.lines.size(), 1u);
+        EXPECT_NE(log_.lines[0].find("(the file is read-only)"), std::string::npos) << log_.lines[0];
+        EXPECT_NE(log_.lines[0].find("kept it as '" + file_.string() + ".damaged-1'"),
+                  std::string::npos)
+            << log_.lines[0];
+        store->set_int("gold", 5);
+        EXPECT_EQ(store->get_int("gold"), 5);
+        store.reset();
+        EXPECT_EQ(read_all(file_.string() + ".damaged-1"), before);
+    });
+
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    write_all(file_, before);
+    fs::permissions(file_, kReadOnly);
+    fs::permissions(dir_, kClosedFolder);
+    log_.lines.clear();
+    as_unprivileged([&] {
+        EXPECT_EQ(open(), nullptr);
+        ASSERT_EQ(log_.lines.size(), 1u);
+        EXPECT_NE(log_.lines[0].find(") and cannot be moved aside ("), std::string::npos)
+            << log_.lines[0];
+        EXPECT_NE(log_.lines[0].find("progress will not be saved"), std::string::npos);
+    });
+    fs::permissions(dir_, kOpenFolder);
+    EXPECT_EQ(read_all(file_), before);
+    EXPECT_FALSE(fs::exists(file_.string() + ".damaged-1"));
+}
+
+// Holds the store's file locked from another process, as a second copy of the game or a
+// backup tool would, until the object goes.
+class LockedElsewhere {
+public:
+    explicit LockedElsewhere(const fs::path& file) {
+        int ready[2], done[2];
+        if (pipe(ready) != 0 || pipe(done) != 0) return;
+        std::fflush(stdout);
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(done[1]);
+            sqlite3* db = nullptr;
+            char ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                              sqlite3_exec(db,
+                                           "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
+                                           "UPDATE kv SET value = value;",
+                                           nullptr, nullptr, nullptr) == SQLITE_OK
+                          ? '1'
+                          : '0';
+            if (write(ready[1], &ok, 1) != 1) _exit(1);
+            char c;
+            while (read(done[0], &c, 1) < 0) {
+            }
+            _exit(0);  // dies with the lock held and the transaction open
+        }
+        close(ready[1]);
+        close(done[0]);
+        done_ = done[1];
+        char ok = '0';
+        if (read(ready[0], &ok, 1) != 1) ok = '0';
+        close(ready[0]);
+        locked_ = ok == '1';
+    }
+    ~LockedElsewhere() {
+        if (pid_ <= 0) return;
+        close(done_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    LockedElsewhere(const LockedElsewhere&) = delete;
+    LockedElsewhere& operator=(const LockedElsewhere&) = delete;
+    bool locked() const { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    int done_ = -1;
+    bool locked_ = false;
+};
+
+// A store another program holds is neither taken for damaged nor touched: this run goes
+// without saving, and the next one finds every value where it was.
+TEST_F(StoreTest, AStoreLockedByAnotherProcessIsLeftAsItIs) {
+    {
+        auto store = open();
+        ASSERT_NE(store, nullptr);
+        store->set_int("gold", 750);
+    }
+    {
+        LockedElsewhere other(file_);
+        ASSERT_TRUE(other.locked());
+        EXPECT_EQ(open(), nullptr);
+        ASSERT_EQ(log_.lines.size(), 1u);
+        EXPECT_EQ(log_.lines[0], "progress store '" + file_.string() +
+                                     "' is in use by another program (database is locked); "
+                                     "progress will not be saved in this run");
+    }
+    EXPECT_FALSE(fs::exists(file_.string() + ".damaged-1"));
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->get_int("gold"), 750);
+}
+
+// Makes every write to a file fail with EFBIG, as a full disk does, until the object goes.
+class DiskFull {
+public:
+    DiskFull() {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of killing us
+        rlimit none = before_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~DiskFull() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, old_signal_);
+    }
+    DiskFull(const DiskFull&) = delete;
+    DiskFull& operator=(const DiskFull&) = delete;
+
+private:
+    rlimit before_{};
+    void (*old_signal_)(int) = SIG_DFL;
+};
+
+// The disk fills up in the middle of a game: the game goes on with what it has, the store says
+// so once however many saves fail, and nothing that was stored before is lost.
+TEST_F(StoreTest, AStoreThatBecomesUnwritableSaysSoOnceAndLosesNothingStored) {
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    test::TestWorld w(false);
+    Main& m = *w.m;
+    m.pf.store = store.get();
+    m.pf.log = &log_;
+    ASSERT_TRUE(start_scene(m, w.start_error)) << w.start_error;
+    for (int i = 0; i < 200; ++i) w.turn();  // past the logo: the store is set up
+    ASSERT_EQ(m.section, "home");
+    m.gold = 750;
+    storage_int_set(m, "gold", m.gold);
+    storage_str_set(m, "item plus 3", "on");
+    const std::vector<KeyValueStore::Entry> stored = store->entries();
+    ASSERT_GT(stored.size(), 10u);
+    ASSERT_TRUE(log_.lines.empty()) << log_.lines.front();
+
+    double fps = 0;
+    std::vector<std::string> said;
+    std::int32_t gold_read = 0;
+    {
+        DiskFull full;
+        // An advert watched to its end pays 500 gold and saves it; so do a few more sets.
+        w.platform.ads.report(platform::HeadlessAds::Event::Ready);
+        w.platform.ads.deliver_events();
+        w.platform.ads.report(platform::HeadlessAds::Event::Expire);
+        w.platform.ads.deliver_events();
+        for (int i = 0; i < 50; ++i) {
+            storage_int_set(m, "score kills", i);
+            w.turn();
+        }
+        fps = m.fps;
+        gold_read = store->get_int("gold");
+        said = log_.lines;
+    }
+    EXPECT_EQ(fps, 250) << "the game stopped";
+    EXPECT_EQ(m.gold, 1250) << "the game keeps the gold it was paid";
+    EXPECT_EQ(gold_read, 750) << "what was stored still reads back";
+    std::vector<std::string> store_lines;
+    for (const std::string& l : said)
+        if (l.rfind("progress store", 0) == 0) store_lines.push_back(l);
+    ASSERT_EQ(store_lines.size(), 1u) << "said once, not for every failed save: " << store_lines.back();
+    EXPECT_EQ(store_lines[0].rfind("progress store '" + file_.string() + "': could not save 'gold': ", 0), 0u)
+        << store_lines[0];
+
+    // With room again, saving resumes; after a restart everything stored before is there.
+    store->set_int("gold", 1250);
+    store.reset();
+    store = open();
+    ASSERT_NE(store, nullptr);
+    std::vector<KeyValueStore::Entry> after = store->entries();
+    ASSERT_EQ(after.size(), stored.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(after[i].key);
+        EXPECT_EQ(after[i].key, stored[i].key);
+        if (after[i].key == "gold") {
+            EXPECT_EQ(after[i].int_value, 1250);
+            continue;
+        }
+        EXPECT_EQ(after[i].is_int, stored[i].is_int);
+        EXPECT_EQ(after[i].int_value, stored[i].int_value);
+        EXPECT_EQ(after[i].string_value, stored[i].string_value);
+    }
+    EXPECT_EQ(pragma(file_, "PRAGMA integrity_check"), "ok");
+}
+
+// Runs the writer, kills it with SIGKILL once it has acknowledged `kill_after` sets (at once
+// when 0, while it opens the store), and returns the keys it acknowledged. The kill follows
+// the writer's own progress, never the clock, so a slow disk only makes the test slower.
+std::vector<int> run_and_kill(const fs::path& file, const std::string& prefix, int kill_after) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -328,15 +634,17 @@ std::vector<int> run_and_kill(const fs::path& file, const std::string& prefix, i
 
     std::string out;
     char buf[4096];
-    if (wait_for_first_ack) {
-        pollfd p{fds[0], POLLIN, 0};
-        while (out.find('\n') == std::string::npos && poll(&p, 1, 5000) > 0) {
-            ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            out.append(buf, static_cast<std::size_t>(n));
+    pollfd p{fds[0], POLLIN, 0};
+    while (std::count(out.begin(), out.end(), '\n') < kill_after) {
+        // A writer that stops acknowledging is a failure of its own, not a reason to hang.
+        if (poll(&p, 1, 30000) <= 0) {
+            ADD_FAILURE() << "the writer acknowledged nothing for 30 s";
+            break;
         }
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
     kill(pid, SIGKILL);
     ssize_t n;
     while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
@@ -360,9 +668,9 @@ TEST_F(StoreTest, EveryAcknowledgedSetSurvivesAKill) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         const std::string prefix = "t" + std::to_string(trial) + " ";
         // A few kills land while the store is being opened or created.
-        bool early = trial % 8 == 0;
-        int delay_us = early ? static_cast<int>(rng() % 3000) : static_cast<int>(rng() % 60000);
-        std::vector<int> acked = run_and_kill(file_, prefix, delay_us, !early);
+        const int kill_after = trial % 8 == 0 ? 0 : 1 + static_cast<int>(rng() % 30);
+        std::vector<int> acked = run_and_kill(file_, prefix, kill_after);
+        ASSERT_GE(static_cast<int>(acked.size()), kill_after);
         for (std::size_t i = 0; i < acked.size(); ++i) ASSERT_EQ(acked[i], static_cast<int>(i));
         survivors.emplace_back(prefix, static_cast<int>(acked.size()));
 
@@ -379,17 +687,14 @@ TEST_F(StoreTest, EveryAcknowledgedSetSurvivesAKill) {
                 ASSERT_EQ(store->get_string(key), "value " + std::to_string(i)) << key;
         }
     }
-    int total = 0;
+    // Later trials do not disturb what earlier ones left.
     auto store = open();
     ASSERT_NE(store, nullptr);
     for (const auto& [prefix, count] : survivors) {
-        total += count;
         if (count > 0) {
             EXPECT_TRUE(store->has(prefix + std::to_string(count - 1))) << prefix;
         }
     }
-    // The kills must have come in the middle of writing, not before it began.
-    EXPECT_GT(total, kTrials * 5);
     store.reset();
     EXPECT_EQ(pragma(file_, "PRAGMA integrity_check"), "ok");
     EXPECT_FALSE(fs::exists(file_.string() + ".damaged-1"));

@@ -5,7 +5,9 @@
 // write that does not change the text does nothing.
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,17 @@ inline std::string_view number_text(char (&buf)[32], double v) {
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     if (r.ec != std::errc()) r = std::to_chars(buf, buf + sizeof buf, v);
     if (r.ec != std::errc()) return {};
+    return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+// A whole number as plain decimal digits ("37", "-5"), written into buf without allocating.
+// A fraction is cut off toward zero; values beyond 64 bits saturate.
+inline std::string_view whole_text(double n, char (&buf)[24]) {
+    std::int64_t v = 0;
+    if (n >= 9.2e18) v = INT64_MAX;
+    else if (n <= -9.2e18) v = INT64_MIN;
+    else if (!std::isnan(n)) v = static_cast<std::int64_t>(n);
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 

@@ -25,6 +25,10 @@ void cursor_run(Main& m);
 // Coins: spawns one coin at (xF, yF) for every whole number from 0 below ttl.
 void coin_add(Main& m, double xF, double yF, double ttl);
 
+// The shop's item table: "tittle", "desc" or "cost" of item "0" to "4", "cost" or "name" of
+// the purchase overlay "buy item 0" to "buy item 4"; "" for anything else.
+std::string_view busca_item(std::string_view kF, std::string_view k2F);
+
 // Item effects on the player's army ("run" only).
 void item_plus_run(Main& m, std::string_view kF);
 

@@ -1,9 +1,22 @@
+// The advertising script's turn and the ad network's three handlers. Configures the network and
+// asks for the first interstitial at start; serves a show request of the result screen or the
+// free-coin offer; counts both intervals down. Writes the loaded advert and, on an expiry, the
+// overlay, the purse and the stored "gold"; logs "OnRequestInterstitial", "OnExpiring" and
+// "null ad". Draws and plays nothing.
 #include "game/services/ads.h"
 
+#include <cstdint>
+
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/menus/storage.h"
 
 namespace rf {
+
+const std::string& ads_cs::zone() const {
+    static const std::string kDefaultZone;
+    return zoneIds.empty() ? kDefaultZone : zoneIds[0];
+}
 
 void ads_cs::start() {
     if (add_on == "on") {
@@ -20,8 +33,8 @@ void ads_cs::ConfigureAdNetwork() {
     };
     handlers.expiring = [this](platform::AdRef) {
         m_.pf.log->line("OnExpiring");
-        if (!zoneIds.empty()) m_.pf.ads->request_interstitial(zoneIds[0], nullptr);
-        m_.menu = "";
+        m_.pf.ads->request_interstitial(zone(), nullptr);
+        set_text(m_.menu, "");
         m_.gold = m_.gold + 500;
         storage_int_set(m_, "gold", m_.gold);
     };
@@ -34,9 +47,8 @@ void ads_cs::RequestVideo() {
     platform::AdOptions options;
     options.popup_before = true;
     options.popup_after = true;
-    // Without a zone there is nothing to ask for; the network would refuse it anyway.
-    if (!zoneIds.empty()) m_.pf.ads->request_interstitial(zoneIds[0], &options);
-    showre_on = "";
+    m_.pf.ads->request_interstitial(zone(), &options);
+    set_text(showre_on, "");
 }
 
 void ads_cs::ShowAd() {
@@ -47,10 +59,11 @@ void ads_cs::ShowAd() {
         } else {
             m_.pf.log->line("null ad");
         }
-        showad_on = "";
+        set_text(showad_on, "");
     }
-    time_ads = time_ads - 1;
-    time_rew = time_rew - 1;
+    // The counters stop at their floor instead of wrapping round after a year and a half.
+    if (time_ads > INT32_MIN) time_ads = time_ads - 1;
+    if (time_rew > INT32_MIN) time_rew = time_rew - 1;
 }
 
 }  // namespace rf

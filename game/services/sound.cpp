@@ -1,5 +1,7 @@
 #include "game/services/sound.h"
 
+#include <array>
+
 #include "game/core/world.h"
 
 namespace rf {
@@ -29,8 +31,17 @@ constexpr ClipEntry kClips[] = {
     {&sound_cs::snd_createdj_jelly, "sound/createdj_jelly", "createdj_jelly"},
     {&sound_cs::snd_effect_button_fruit, "sound/effect-button_fruit", "effect-button_fruit"},
 };
-constexpr int kMusicClips = 2;
+static_assert(kMusicClips == 2 && kClips[0].key == std::string_view("bg1") &&
+              kClips[1].key == std::string_view("bg2"));
+
+constexpr auto kClipPaths = [] {
+    std::array<const char*, std::size(kClips)> paths{};
+    for (std::size_t i = 0; i < paths.size(); ++i) paths[i] = kClips[i].path;
+    return paths;
+}();
 }  // namespace
+
+std::span<const char* const> sound_clip_paths() { return kClipPaths; }
 
 bool sound_cs::start() {
     for (const ClipEntry& c : kClips) {

@@ -1,6 +1,7 @@
 #pragma once
 // Music and sound effects by key, on the game's one audio source.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,10 @@
 namespace rf {
 
 struct Main;
+
+// The clip paths the game loads, in load order; the first kMusicClips are the music.
+inline constexpr int kMusicClips = 2;
+std::span<const char* const> sound_clip_paths();
 
 struct sound_cs {
     explicit sound_cs(Main& m) : m_(m) {}

@@ -10,7 +10,11 @@ void HeadlessAds::configure(const std::string& id, const std::vector<std::string
     handlers_ = std::move(handlers);
 }
 
-void HeadlessAds::request_interstitial(const std::string&, const AdOptions*) { ++requests; }
+void HeadlessAds::request_interstitial(const std::string& zone, const AdOptions* options) {
+    ++requests;
+    last_zone = zone;
+    last_with_options = options != nullptr;
+}
 
 void HeadlessAds::show(AdRef ad) { shown.push_back(ad); }
 

@@ -65,7 +65,7 @@ public:
 // are queued and delivered between steps like a real network's.
 class HeadlessAds final : public AdNetwork {
 public:
-    enum class Event { Ready, Expire, Reward };
+    using Event = AdEvent;
 
     void configure(const std::string& app_id, const std::vector<std::string>& zone_ids,
                    AdHandlers handlers) override;
@@ -80,6 +80,8 @@ public:
     std::string app_id;
     std::vector<std::string> zone_ids;
     int requests = 0;            // interstitial requests made so far
+    std::string last_zone;       // the zone of the last request
+    bool last_with_options = false;  // whether it came with an options object
     std::vector<AdRef> shown;    // adverts shown, in order
 
 private:

@@ -33,6 +33,8 @@ std::string MixerAudio::open() {
         // The dummy driver accepts everything and plays nothing; the game goes on as usual.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         open_ = open_device();
+        // It stands in for this device only: a later open asks for a real device again.
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         note = open_ ? "no audio device (" + why + "): sound is off, using the dummy driver"
                      : "no audio device (" + why + "): sound is off";
     }

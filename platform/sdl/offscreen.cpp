@@ -65,6 +65,8 @@ public:
 
     void set_effect_drawer(EffectDrawer* drawer) override { scene_->set_effect_drawer(drawer); }
 
+    void set_overlay_drawer(OverlayDrawer* drawer) override { scene_->set_overlay_drawer(drawer); }
+
     void show_particles() override {
         if (particles_ == nullptr) particles_ = std::make_unique<ParticleDrawer>();
         scene_->set_effect_drawer(particles_.get());

@@ -13,6 +13,7 @@
 namespace rf::platform {
 
 class EffectDrawer;
+class OverlayDrawer;
 
 class OffscreenRenderer {
 public:
@@ -27,6 +28,8 @@ public:
     virtual long text_rasterisations() const = 0;
     // Who draws the particle effects (none: effects keep their place but show nothing).
     virtual void set_effect_drawer(EffectDrawer* drawer) = 0;
+    // Who draws over the whole frame after the scene (none: nothing).
+    virtual void set_overlay_drawer(OverlayDrawer* drawer) = 0;
     // Draws the effects with a particle drawer of its own, made and destroyed with it.
     virtual void show_particles() = 0;
     // Textures made so far by the renderer, its label cache and its own particle drawer.

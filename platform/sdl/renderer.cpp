@@ -240,6 +240,7 @@ void SceneRenderer::draw(const Scene& scene) {
                 break;
         }
     }
+    if (overlay_drawer_ != nullptr) overlay_drawer_->draw(renderer_, text_);
 }
 
 void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
@@ -321,10 +322,15 @@ void SceneRenderer::draw_label(const TextLabel& l) {
     if (!std::isfinite(l.x) || !std::isfinite(l.y)) return;
     Uint8 alpha = channel(l.color.a);
     if (alpha == 0) return;
-    // The pivot is a point of the text's rectangle, in fractions from its lower left.
+    // The pivot is a point of the label's rectangle, in fractions from its lower left. The
+    // rectangle is one line tall and every alignment is an upper one, so the first line sits
+    // where a one-line text would and further lines run on below it.
     float left = std::round(view_x(l.x) - l.pivot_x * static_cast<float>(t->w));
-    float top = std::round(view_y(l.y) - (1.0f - l.pivot_y) * static_cast<float>(t->h));
-    SDL_FRect dst{left, top, static_cast<float>(t->w), static_cast<float>(t->h)};
+    float top = std::round(view_y(l.y) - (1.0f - l.pivot_y) * static_cast<float>(t->line_h));
+    // The outline reaches beyond the text's rectangle and moves no letter.
+    const float pad = static_cast<float>(t->pad);
+    SDL_FRect dst{left - pad, top - pad, static_cast<float>(t->w) + 2 * pad,
+                  static_cast<float>(t->h) + 2 * pad};
     SDL_SetTextureColorMod(t->texture, channel(l.color.r), channel(l.color.g), channel(l.color.b));
     SDL_SetTextureAlphaMod(t->texture, alpha);
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);

@@ -32,6 +32,14 @@ public:
     virtual void draw(SDL_Renderer* renderer, const Scene& scene, EffectRef effect) = 0;
 };
 
+// Whatever covers the whole game (the house advert's card) draws here after the scene, with the
+// renderer's label cache for its texts.
+class OverlayDrawer {
+public:
+    virtual ~OverlayDrawer() = default;
+    virtual void draw(SDL_Renderer* renderer, TextCache& text) = 0;
+};
+
 class SceneRenderer {
 public:
     // Uploads the sheets the resources know so far (large ones wait for their first use);
@@ -44,6 +52,8 @@ public:
 
     // Effects draw nothing until a drawer is set; the drawer must outlive its use.
     void set_effect_drawer(EffectDrawer* drawer) { effect_drawer_ = drawer; }
+    // Drawn last, over everything; the drawer must outlive its use.
+    void set_overlay_drawer(OverlayDrawer* drawer) { overlay_drawer_ = drawer; }
 
     // Textures made so far: the sheets' and the label cache's. In steady state it stays put.
     long textures_created() const { return textures_created_ + text_.textures_created(); }
@@ -89,6 +99,7 @@ private:
     std::vector<Item> items_;  // reused every frame so drawing does not allocate
     TextCache text_;
     EffectDrawer* effect_drawer_ = nullptr;
+    OverlayDrawer* overlay_drawer_ = nullptr;
     long textures_created_ = 0;
     long frame_ = 0;  // frames drawn so far
 };

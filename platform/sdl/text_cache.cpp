@@ -22,7 +22,10 @@ std::uint64_t text_hash(std::string_view text, int size, TextAlign align) {
 TextCache::~TextCache() {
     for (Entry& e : entries_)
         if (e.value.texture != nullptr) SDL_DestroyTexture(e.value.texture);
-    for (auto& f : fonts_) TTF_CloseFont(f.second);
+    for (Font& f : fonts_) {
+        TTF_CloseFont(f.fill);
+        TTF_CloseFont(f.outline);
+    }
     if (ttf_started_) TTF_Quit();
 }
 
@@ -44,13 +47,21 @@ bool TextCache::init(SDL_Renderer* renderer, const std::string& font_file, std::
     return true;
 }
 
-TTF_Font* TextCache::font(int size) {
-    for (auto& f : fonts_)
-        if (f.first == size) return f.second;
-    TTF_Font* f = TTF_OpenFont(font_file_.c_str(), size);
-    if (f == nullptr) return nullptr;
-    fonts_.emplace_back(size, f);
-    return f;
+const TextCache::Font* TextCache::font(int size) {
+    for (const Font& f : fonts_)
+        if (f.size == size) return &f;
+    // Two faces per size: switching one face between plain and stroked would drop its glyph
+    // cache every time.
+    TTF_Font* fill = TTF_OpenFont(font_file_.c_str(), size);
+    if (fill == nullptr) return nullptr;
+    TTF_Font* outline = TTF_OpenFont(font_file_.c_str(), size);
+    if (outline == nullptr) {
+        TTF_CloseFont(fill);
+        return nullptr;
+    }
+    TTF_SetFontOutline(outline, outline_width(size));
+    fonts_.push_back(Font{size, fill, outline});
+    return &fonts_.back();
 }
 
 const TextCache::Text* TextCache::get(std::string_view text, int font_size, TextAlign align) {
@@ -87,8 +98,49 @@ const TextCache::Text* TextCache::get(std::string_view text, int font_size, Text
     return &slot->value;
 }
 
+namespace {
+// The dark of the outline: a near black with a little blue, softer than pure black.
+constexpr SDL_Color kOutline{16, 18, 28, 255};
+constexpr SDL_Color kFill{255, 255, 255, 255};
+
+SDL_Surface* argb(SDL_Surface* s) {
+    if (s == nullptr || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+// src over dst at (dx, dy), both straight-alpha ARGB8888.
+void blend_over(SDL_Surface* dst, const SDL_Surface* src, int dx, int dy) {
+    for (int y = 0; y < src->h; ++y) {
+        const int ty = y + dy;
+        if (ty < 0 || ty >= dst->h) continue;
+        const auto* from =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch);
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + ty * dst->pitch);
+        for (int x = 0; x < src->w; ++x) {
+            const int tx = x + dx;
+            if (tx < 0 || tx >= dst->w) continue;
+            const Uint32 s = from[x], d = to[tx];
+            const Uint32 sa = s >> 24, da = d >> 24;
+            if (sa == 0) continue;
+            // In 255ths: out alpha = sa + da (1 - sa); colours weighted by their alphas.
+            const Uint32 keep = da * (255 - sa);  // dst's weight, in 255^2
+            const Uint32 oa255 = sa * 255 + keep;  // out alpha in 255^2
+            if (oa255 == 0) continue;
+            auto mix = [&](int shift) {
+                const Uint32 sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+                return ((sc * sa * 255 + dc * keep) + oa255 / 2) / oa255;
+            };
+            const Uint32 oa = (oa255 + 127) / 255;
+            to[tx] = oa << 24 | mix(16) << 16 | mix(8) << 8 | mix(0);
+        }
+    }
+}
+}  // namespace
+
 bool TextCache::rasterise(std::string_view text, int size, TextAlign align, Text& out) {
-    TTF_Font* f = font(size);
+    const Font* f = font(size);
     if (f == nullptr) {
         if (!reported_font_error_) {
             std::fprintf(stderr, "rushfield: cannot open the label font at size %d: %s\n", size,
@@ -98,9 +150,14 @@ bool TextCache::rasterise(std::string_view text, int size, TextAlign align, Text
         return false;
     }
     ++rasterisations_;
+    const int pad = outline_width(size);
 
-    // One surface per line; an empty line still takes its height.
-    std::vector<SDL_Surface*> lines;
+    // One plain and one stroked surface per line; an empty line still takes its height.
+    struct Line {
+        SDL_Surface* fill = nullptr;
+        SDL_Surface* stroke = nullptr;
+    };
+    std::vector<Line> lines;
     std::string line;
     int width = 0;
     std::size_t start = 0;
@@ -109,35 +166,50 @@ bool TextCache::rasterise(std::string_view text, int size, TextAlign align, Text
         std::string_view part =
             text.substr(start, end == std::string_view::npos ? end : end - start);
         if (!part.empty() && part.back() == '\r') part.remove_suffix(1);
-        SDL_Surface* s = nullptr;
+        Line l;
         if (!part.empty()) {
             line.assign(part);
-            s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+            l.fill = argb(TTF_RenderUTF8_Blended(f->fill, line.c_str(), kFill));
+            l.stroke = argb(TTF_RenderUTF8_Blended(f->outline, line.c_str(), kOutline));
         }
-        if (s != nullptr) width = std::max(width, s->w);
-        lines.push_back(s);
+        if (l.fill != nullptr) width = std::max(width, l.fill->w);
+        lines.push_back(l);
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
 
     out = Text{};
-    int skip = TTF_FontLineSkip(f);
-    int height = static_cast<int>(lines.size() - 1) * skip + TTF_FontHeight(f);
+    int skip = TTF_FontLineSkip(f->fill);
+    int height = static_cast<int>(lines.size() - 1) * skip + TTF_FontHeight(f->fill);
     if (width > 0 && height > 0) {
-        SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
-                                                          SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* all = SDL_CreateRGBSurfaceWithFormat(0, width + 2 * pad, height + 2 * pad,
+                                                          32, SDL_PIXELFORMAT_ARGB8888);
         if (all != nullptr) {
             SDL_FillRect(all, nullptr, 0);
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                SDL_Surface* s = lines[i];
-                if (s == nullptr) continue;
-                int x = 0;
-                if (align == TextAlign::UpperCenter) x = (width - s->w) / 2;
-                if (align == TextAlign::UpperRight) x = width - s->w;
-                SDL_Rect at{x, static_cast<int>(i) * skip, s->w, s->h};
-                // Copy coverage as it is: the lines do not overlap.
-                SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-                SDL_BlitSurface(s, nullptr, all, &at);
+            // Every outline first, then every fill: where the outlines of two lines meet, no
+            // line's outline covers the letters of the other.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (std::size_t i = 0; i < lines.size(); ++i) {
+                    const Line& l = lines[i];
+                    if (l.fill == nullptr) continue;
+                    int x = 0;
+                    if (align == TextAlign::UpperCenter) x = (width - l.fill->w) / 2;
+                    if (align == TextAlign::UpperRight) x = width - l.fill->w;
+                    const int y = static_cast<int>(i) * skip;
+                    if (pass == 0 && l.stroke != nullptr) {
+                        // The stroked line is the plain one grown by the outline on every
+                        // side; centred on it, it frames the letters evenly.
+                        SDL_LockSurface(l.stroke);
+                        blend_over(all, l.stroke, x + pad - (l.stroke->w - l.fill->w) / 2,
+                                   y + pad - (l.stroke->h - l.fill->h) / 2);
+                        SDL_UnlockSurface(l.stroke);
+                    }
+                    if (pass == 1) {
+                        SDL_LockSurface(l.fill);
+                        blend_over(all, l.fill, x + pad, y + pad);
+                        SDL_UnlockSurface(l.fill);
+                    }
+                }
             }
             out.texture = SDL_CreateTextureFromSurface(renderer_, all);
             if (out.texture != nullptr) {
@@ -145,12 +217,16 @@ bool TextCache::rasterise(std::string_view text, int size, TextAlign align, Text
                 SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
                 out.w = width;
                 out.h = height;
+                out.line_h = TTF_FontHeight(f->fill);
+                out.pad = pad;
             }
             SDL_FreeSurface(all);
         }
     }
-    for (SDL_Surface* s : lines)
-        if (s != nullptr) SDL_FreeSurface(s);
+    for (Line& l : lines) {
+        if (l.fill != nullptr) SDL_FreeSurface(l.fill);
+        if (l.stroke != nullptr) SDL_FreeSurface(l.stroke);
+    }
     // A text of blank lines is cached too, as nothing to show.
     return true;
 }

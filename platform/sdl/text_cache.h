@@ -1,7 +1,8 @@
 #pragma once
 // Text textures by content: a label whose text, size and alignment stay the same is rasterised
 // once and drawn from the cache after that. The cache holds a bounded number of texts and
-// drops the one used longest ago when it is full.
+// drops the one used longest ago when it is full. Texts are white with a thin dark outline, so
+// that they read over the bright sky and the dark ground alike.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -20,9 +21,14 @@ namespace rf::platform {
 class TextCache {
 public:
     struct Text {
-        SDL_Texture* texture = nullptr;  // white text with coverage in alpha; null: nothing to show
-        int w = 0, h = 0;                // the text's rectangle, pixels
+        SDL_Texture* texture = nullptr;  // white text in a dark outline; null: nothing to show
+        int w = 0, h = 0;                // the text's rectangle, pixels, outline not counted
+        int line_h = 0;                  // the height of one line of it
+        int pad = 0;  // the outline's width: the texture reaches this far beyond the rectangle
     };
+
+    // The outline's width at a font size: 1 pixel for small texts, 2 from 24 pixels on.
+    static int outline_width(int font_size) { return font_size >= 24 ? 2 : 1; }
 
     explicit TextCache(std::size_t capacity = 256) : capacity_(capacity == 0 ? 1 : capacity) {}
     ~TextCache();
@@ -51,13 +57,19 @@ private:
         std::uint64_t last_used = 0;
     };
 
-    TTF_Font* font(int size);
+    struct Font {
+        int size = 0;
+        TTF_Font* fill = nullptr;
+        TTF_Font* outline = nullptr;  // the same face, stroked
+    };
+
+    const Font* font(int size);
     bool rasterise(std::string_view text, int size, TextAlign align, Text& out);
 
     SDL_Renderer* renderer_ = nullptr;
     std::string font_file_;
     bool ttf_started_ = false;
-    std::vector<std::pair<int, TTF_Font*>> fonts_;
+    std::vector<Font> fonts_;
     std::vector<Entry> entries_;
     std::size_t capacity_;
     std::uint64_t clock_ = 0;

@@ -22,9 +22,12 @@ enum class OpenFault {
     damaged,  // unreadable, not a database, failing its check or of a foreign shape
 };
 
+// One channel only: the log prints what it is given where the game's messages go.
 void report(Log* log, const std::string& text) {
-    std::fprintf(stderr, "rushfield: %s\n", text.c_str());
-    if (log != nullptr) log->line(text);
+    if (log != nullptr)
+        log->line(text);
+    else
+        std::fprintf(stderr, "rushfield: %s\n", text.c_str());
 }
 
 class SqliteStore final : public KeyValueStore {
@@ -147,9 +150,13 @@ private:
     // One statement in autocommit mode: its own transaction, on disk when step returns.
     void finish_set(std::string_view key) {
         int rc = sqlite3_step(set_);
-        if (rc != SQLITE_DONE)
-            report(log_, "progress store '" + file_ + "': could not save '" + std::string(key) +
-                             "': " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db_) + ")");
+        // A full or lost disk fails save after save: the first one tells the player. (A set
+        // that changes no byte succeeds even then, so a success proves no recovery.)
+        if (rc == SQLITE_DONE || save_failed_) return;
+        save_failed_ = true;
+        report(log_, "progress store '" + file_ + "': could not save '" + std::string(key) +
+                         "': " + sqlite3_errstr(rc) + " (" + sqlite3_errmsg(db_) +
+                         "); saves that fail later in this run are not reported");
     }
 
     bool check(int rc, const char* what) {
@@ -165,6 +172,7 @@ private:
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* has_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
+    bool save_failed_ = false;  // a save has failed and was reported
 };
 
 OpenFault fault_of(int rc) {
@@ -277,9 +285,14 @@ bool path_taken(const fs::path& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
-// Renames the file and its journals to FILE.damaged-N, the first N that is free.
+// Renames the file and its journals to FILE.damaged-N, the first N that is free. Without the
+// file itself there is nothing to keep, and nothing is claimed moved.
 bool move_aside(const std::string& file, std::string& moved_to, std::string& why) {
     static const char* const kSuffixes[] = {"", "-wal", "-shm", "-journal"};
+    if (!path_taken(file)) {
+        why = "there is no such file";
+        return false;
+    }
     for (int n = 1; n < 10000; ++n) {
         std::string target = file + ".damaged-" + std::to_string(n);
         bool taken = false;
@@ -309,7 +322,12 @@ std::unique_ptr<KeyValueStore> open_sqlite_store(const std::string& file, Log* l
     if (!parent.empty()) {
         std::error_code ec;
         fs::create_directories(parent, ec);
-        if (ec) report(log, "progress store: cannot create the folder '" + parent.string() + "': " + ec.message());
+        if (ec) {
+            report(log, "progress store '" + file + "': cannot create the folder '" +
+                            parent.string() + "' (" + ec.message() +
+                            "); progress will not be saved");
+            return nullptr;
+        }
     }
 
     OpenFault fault = OpenFault::none;
@@ -321,6 +339,12 @@ std::unique_ptr<KeyValueStore> open_sqlite_store(const std::string& file, Log* l
         return nullptr;
     }
 
+    // Nothing there to keep: the file could not even be made.
+    if (!path_taken(file)) {
+        report(log, "progress store '" + file + "' cannot be created (" + why +
+                        "); progress will not be saved");
+        return nullptr;
+    }
     std::string moved_to;
     std::string move_why;
     if (!move_aside(file, moved_to, move_why)) {

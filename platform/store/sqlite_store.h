@@ -9,8 +9,9 @@
 namespace rf::platform {
 
 // Opens (or creates) the store file. A file that cannot be opened or is damaged is moved
-// aside (never deleted) and a fresh store is made in its place; what happened is written to
-// stderr and to the log. Returns null only if no store can be made at that path at all.
+// aside (never deleted) and a fresh store is made in its place. What happened is told once,
+// to the log, or to stderr when there is none; so is the first of a run of failed saves.
+// Returns null only if no store can be made at that path at all.
 std::unique_ptr<KeyValueStore> open_sqlite_store(const std::string& file, Log* log);
 
 }  // namespace rf::platform

@@ -1,19 +1,25 @@
 // A step in steady state allocates nothing: every global allocation in this program is
 // counted, and a run of steps on the home screen, in a battle, in the thick of a fight
-// (projectiles, coins, units falling) and at the skill bar (units bought and dropped, every
-// skill running) must not add to the count.
+// (projectiles, coins, units falling), at the skill bar (units bought and dropped, every skill
+// running), with waves and porings, in the shop and on the result screen must not add to the
+// count; nor may the particle frames of the renderer's loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/pools.h"
 #include "game/core/world.h"
+#include "platform/particles.h"
+#include "platform/random.h"
 #include "tests/test_world.h"
 
 namespace {
@@ -48,6 +54,18 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 namespace rf {
 namespace {
+
+// The count must see an allocation that is freed again at once, whatever allocator lies below
+// (the sanitisers bring their own): otherwise every zero below proves nothing.
+TEST(CountingAllocator, SeesAnAllocationFreedAtOnce) {
+    static void* volatile kept;
+    const long before = g_allocations.load();
+    kept = ::operator new(24);
+    ::operator delete(kept);
+    std::string text(100, 'x');  // past the small-string buffer
+    kept = text.data();
+    EXPECT_EQ(g_allocations.load() - before, 2);
+}
 
 // Runs steps and returns how many allocations they made. The recorders of the headless
 // backend are emptied before counting so that their own bookkeeping is not counted.
@@ -87,6 +105,26 @@ TEST(SteadyState, BattleStepsAllocateNothing) {
     start_battle(w);
     for (int i = 0; i < 190; ++i) w.turn();
     EXPECT_EQ(allocations_during(w, 200), 0) << "in a battle, section " << w.m->section;
+}
+
+// A lost battle's result screen after its one commit: the six lines with the stored bests read
+// on every step, the panel, the back button and its tween, while the enemy marches on.
+TEST(SteadyState, ResultScreenStepsAllocateNothing) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    start_battle(w);
+    Main& m = *w.m;
+    for (class8_unit& u : m.unit)
+        if (u.team == 0) u.o = "";
+    m.gold_catch = 123456;
+    m.score_kills = 1234;
+    // A full meter: each new point of energy would draw one more cell, in a display slot used
+    // for the first time.
+    m.food = 10;
+    for (int i = 0; i < 80; ++i) w.turn();  // past the commit and the button's pop-in
+    ASSERT_EQ(m.section, "play");
+    ASSERT_GT(m.section_effect, 16);
+    EXPECT_EQ(allocations_during(w, 200), 0) << "on the result screen";
 }
 
 // Two armies meet at x = 0 and fight it out: archers and bombers shoot from behind, warriors,
@@ -347,6 +385,78 @@ TEST(SteadyState, WavesMedalsAndPoringBurstsAllocateNothing) {
     EXPECT_EQ(medals, 6) << "every medal was tapped open";
     EXPECT_GT(bursts, 20);
     EXPECT_GT(most_coins, 5) << "too few coins from marked enemies";
+}
+
+// The shop with its rows, the purchase window and the free-coin window over it, and the
+// unfolded settings row: once every piece has appeared, their steps allocate nothing.
+TEST(SteadyState, ShopAndWindowStepsAllocateNothing) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.started) << w.start_error;
+    Main& m = *w.m;
+    auto tap = [&](double x, double y) {
+        w.platform.input.x = x;
+        w.platform.input.y = y;
+        w.platform.input.down = w.platform.input.up = true;
+        w.turn();
+        for (int i = 0; i < 120; ++i) w.turn();  // until everything has popped in
+    };
+    for (int i = 0; i < 199; ++i) w.turn();
+    tap(0, -67);
+    ASSERT_EQ(m.section, "item");
+    m.item_plus[1].bought = "on";
+    m.item_plus[1].select = 1;
+    EXPECT_EQ(allocations_during(w, 100), 0) << "in the shop";
+    tap(398.75, 190);
+    ASSERT_EQ(m.menu, "buy item 0");
+    EXPECT_EQ(allocations_during(w, 100), 0) << "with the purchase window open";
+    m.gold = 50000;  // the longer offer takes room in its slot's text once
+    for (int i = 0; i < 5; ++i) w.turn();
+    EXPECT_EQ(allocations_during(w, 100), 0) << "with the item affordable";
+    tap(350, 300);
+    ASSERT_EQ(m.menu, "free gold");
+    tap(413.25, -310);
+    ASSERT_EQ(m.button_cfg, "on");
+    EXPECT_EQ(allocations_during(w, 100), 0) << "with the gold window and the settings row";
+}
+
+// Every effect slot playing the game's looks, moving, emitting and dying away for ten
+// seconds of frames, and listed for drawing each frame as the renderer does.
+TEST(SteadyState, ParticleFramesAllocateNothing) {
+    test::TestWorld w;  // the game's own looks
+    ASSERT_TRUE(w.started) << w.start_error;
+    platform::Scene& s = w.platform.scene;
+    platform::SeededRandom random(9);
+    constexpr float kFrame = 0.02f;
+    std::vector<platform::EffectRef> effects;
+    effects.reserve(64);
+    for (int round = 0; round < 8; ++round) {
+        for (const char* name : platform::kEffectTemplates) {
+            platform::EffectRef e = s.instantiate_effect(s.effect_template(name), 10.0f * round, 0, 0);
+            platform::start_emitter(s, e);
+            effects.push_back(e);
+        }
+    }
+    static std::array<platform::DrawParticle, 8192> buffer;
+    const auto* storage = s.particles().particles.data();
+    for (int i = 0; i < 5; ++i) platform::simulate_effects(s, kFrame, random);
+
+    const long before = g_allocations.load();
+    std::size_t listed = 0;
+    for (int i = 0; i < 500; ++i) {
+        for (platform::EffectRef e : effects) s.effect(e).x += 1;
+        // Half of them stop and start again now and then: bursts, clears and fresh particles.
+        if (i % 50 == 25)
+            for (std::size_t k = 0; k < effects.size(); k += 2) platform::stop_emitter(s, effects[k]);
+        if (i % 50 == 40)
+            for (std::size_t k = 0; k < effects.size(); k += 2) platform::start_emitter(s, effects[k]);
+        platform::simulate_effects(s, kFrame, random);
+        listed += platform::list_particles(s, buffer);
+        for (platform::EffectRef e : effects) listed += platform::list_effect_particles(s, e, buffer);
+    }
+    EXPECT_EQ(g_allocations.load() - before, 0) << "while effects played";
+    EXPECT_EQ(s.particles().particles.data(), storage) << "the particle blocks moved";
+    // Each frame lists every particle twice, all at once and effect by effect.
+    EXPECT_GT(listed, 500u * 2u * 100u) << "fewer than a hundred particles a frame";
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/ad_setup.h"
 #include "app/bot.h"
 #include "app/host.h"
 #include "app/invariants.h"
 #include "game/core/world.h"
+#include "platform/ads/house_ads.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
@@ -50,7 +52,7 @@ struct Run {
     platform::HeadlessAudio audio;
     platform::HeadlessInput input;
     platform::HeadlessLog log;
-    platform::HeadlessAds ads;
+    platform::HouseAds ads;  // our own adverts, ripening and counting down with the steps
     app::Host host;
 };
 
@@ -108,8 +110,8 @@ int main(int argc, char** argv) {
             // Closed and started again: a new world on the same store.
             run.reset();
             run = std::make_unique<Run>(o.assets, store, o.seed + static_cast<std::uint64_t>(starts));
-            run->host.set_ads(true);
-            if (!run->host.start(why)) {
+            if (!app::setup_ads(app::Options{}, run->host.world().ads, why) ||
+                !run->host.start(why)) {
                 std::fprintf(stderr, "rf_soak: the game cannot start: %s\n", why.c_str());
                 return 3;
             }
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
             since_start = 0;
         }
         Main& m = run->host.world();
-        const app::Hand h = bot.next(m);
+        const app::Hand h = bot.next(m, &run->ads);
         run->input.down = h.down;
         run->input.up = h.up;
         run->input.held = h.held;
@@ -126,6 +128,9 @@ int main(int argc, char** argv) {
         run->input.y = h.y;
         run->audio.next_step();
         run->log.next_step();
+        // An advert's card over the game takes what the hand does to it.
+        run->ads.filter(run->input);
+        run->ads.advance(app::kStepSeconds);
         run->host.turn(app::kStepSeconds);
         run->input.next_frame();
         ++since_start;

@@ -316,16 +316,19 @@ void draw_menu_home(Sheet& s) {
 }
 
 void draw_menu_item(Sheet& s) {
-    // One list row (150 px tall, centred on the row): 0 the cell, 1 the buy button, 2 the
-    // equipped mark. Drawn 4/3 wide; the view units below are those after narrowing.
+    // One list row, centred on the row's y: 0 the cell, 1 the buy button, 2 the equipped mark.
+    // Drawn 4/3 wide; the view units below are those after narrowing. The title and the price
+    // take the line at y + 45 and a description starts just under it at y - 5, running on below
+    // for a second line, so the cell reaches from y + 74 down to y - 70 (its shadow to y - 76)
+    // and a thin rule parts the title line from the description.
     const int w = static_cast<int>(std::ceil(kViewW * kWide));
-    s.add(w, 150, w / 2.0, 75, [](cairo_t* cr) {
+    s.add(w, 160, w / 2.0, 80, [](cairo_t* cr) {
         cairo_scale(cr, kWide, 1);
-        rounded_rect(cr, -474, -62, 948, 132, 22);
+        rounded_rect(cr, -474, -68, 948, 144, 22);
         set(cr, pal::ink, 0.35);
         cairo_fill(cr);
-        rounded_rect(cr, -474, -68, 948, 132, 22);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, -68, 0, 64);
+        rounded_rect(cr, -474, -74, 948, 144, 22);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, -74, 0, 70);
         cairo_pattern_add_color_stop_rgb(g, 0, 0.32, 0.26, 0.5);
         cairo_pattern_add_color_stop_rgb(g, 1, 0.2, 0.16, 0.34);
         cairo_set_source(cr, g);
@@ -334,9 +337,18 @@ void draw_menu_item(Sheet& s) {
         set(cr, pal::gold);
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
-        rounded_rect(cr, -452, -58, 110, 106, 16);
+        rounded_rect(cr, -452, -58, 110, 106, 16);  // the icon's well
         set(cr, pal::ink, 0.45);
         cairo_fill(cr);
+        // the rule under the title line, and a darker well behind the description
+        rounded_rect(cr, -338, -17, 672, 82, 14);
+        set(cr, pal::ink, 0.22);
+        cairo_fill(cr);
+        cairo_move_to(cr, -336, -20);
+        cairo_line_to(cr, 332, -20);
+        set(cr, pal::gold, 0.55);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
     });
     s.add(w, 150, w / 2.0, 75, [](cairo_t* cr) {
         cairo_scale(cr, kWide, 1);
