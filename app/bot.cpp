@@ -35,7 +35,8 @@ struct Box {
 };
 constexpr Box kHomePlay{-190, 190, 65, 165};
 constexpr Box kHomeShop{-175, 165, -103, -32};
-constexpr Box kFreeCoin{225, 480, 278, 345};
+// Its left end lies under the gold window's close cross, which would close the window again.
+constexpr Box kFreeCoin{290, 480, 278, 345};
 constexpr Box kWindowOk{-250, -10, -315, -240};     // OK or BUY
 constexpr Box kWindowClose{30, 280, -315, -240};    // CLOSE
 constexpr Box kWindowCross{210, 265, 270, 325};     // the close cross
@@ -57,6 +58,7 @@ struct Field {
     double cluster_x = 0;
     int cluster_n = 0;
     double pending = 0;  // bought units waiting to be placed
+    bool waiting = false;  // the next free tap on the field places them
 };
 
 Field read_field(const Main& m) {
@@ -97,7 +99,11 @@ Field read_field(const Main& m) {
             f.cluster_x = a.xx;
         }
     }
-    for (int k = 0; k < 3; ++k) f.pending += m.boton_skill[static_cast<std::size_t>(k)].number_count;
+    for (int k = 0; k < 3; ++k) {
+        const class8_boton_skill& b = m.boton_skill[static_cast<std::size_t>(k)];
+        f.pending += b.number_count;
+        if (is(b.select, "on")) f.waiting = true;
+    }
     if (f.own == 0) f.rear = f.front = m.screen_x;
     return f;
 }
@@ -206,6 +212,14 @@ bool Bot::effect_seen(const Main& m, const Expect& e) const {
     return false;
 }
 
+// Whether the game moved on before an action could take effect: a battle lost, or a march
+// that started by itself. Such an action neither worked nor failed.
+bool Bot::moot(const Main& m, const Expect& e) const {
+    if (e.act == Act::March && !m.walking_on.empty()) return true;
+    const bool battle = e.act >= Act::Warriors;
+    return battle && (!is(m.section, sections::play) || m.unit_total_1 == 0) && !effect_seen(m, e);
+}
+
 void Bot::observe(const Main& m) {
     const double fps = m.fps;
     if (is(m.section, sections::home)) ++stats_.steps_home;
@@ -216,7 +230,9 @@ void Bot::observe(const Main& m) {
 
     if (expect_.act != Act::Count) {
         const auto a = static_cast<std::size_t>(expect_.act);
-        if (effect_seen(m, expect_)) {
+        if (moot(m, expect_)) {
+            expect_.act = Act::Count;
+        } else if (effect_seen(m, expect_)) {
             ++stats_.worked[a];
             last_answer_ = fps;
             failures_in_row_[a] = 0;
@@ -241,6 +257,13 @@ void Bot::observe(const Main& m) {
         }
         kills_seen_ = std::max(kills_seen_, m.score_kills);
         distance_seen_ = std::max(distance_seen_, m.screen_x);
+    }
+
+    if (m.menu != menu_) {
+        menu_ = m.menu;
+        if (m.menu.size() == 10 && m.menu.compare(0, 9, "buy item ") == 0 && m.menu[9] >= '0' &&
+            m.menu[9] <= '4' && m.gold < kItemPrice[m.menu[9] - '0'])
+            ++stats_.sorry_windows;
     }
 
     if (m.section != section_) {
@@ -409,7 +432,8 @@ void pass_card(platform::HouseAds& card, Hand& h) {
 bool Bot::plan_settings(const Main& m, double step) {
     const double s = sgn_row(m);
     auto button = [&](int i, Act a, double before = 0) {
-        double at = tap(step, kSettingsX[i] + rnd(-30, 30), kSettingsY[i] * s + rnd(-30, 30), rndi(0, 3));
+        // Near the middle: the buttons' reaches overlap, and the first one in the row wins.
+        double at = tap(step, kSettingsX[i] + rnd(-12, 12), kSettingsY[i] * s + rnd(-12, 12), rndi(0, 3));
         start(a, at, 0, before);
     };
     if (!is(m.button_cfg, "on")) {
@@ -432,7 +456,8 @@ bool Bot::plan_settings(const Main& m, double step) {
         } else if (r < 0.8 || home_bare) {
             // The back button would quit from the bare home screen; the coin button is harmless.
             button(kCoin, Act::CoinButton);
-        } else if (r < 0.9) {
+        } else if (r < (is(m.section, sections::play) ? 0.82 : 0.9)) {
+            // In a battle the back button gives the battle up: seldom.
             button(kBack, Act::SettingsBack, m.menu.empty() ? 0 : 1);
         } else if (!is(m.section, sections::play)) {
             // A tap on nothing folds the row (in a battle it would send the army).
@@ -652,8 +677,9 @@ void Bot::plan_battle(const Main& m, double step) {
         return is(b.o, "on") && b.bar == 100 && b.cost <= m.food;
     };
 
-    // Bought units go down first: the next tap on the field places them.
-    if (f.pending > 0 && allowed(Act::Place, step)) {
+    // Bought units go down first: the next free tap on the field places them, whatever else
+    // it was meant for.
+    if (f.waiting) {
         const bool fighters = bs[0].number_count > 0 || bs[2].number_count > 0;
         double wx = fighters ? f.front - rnd(0, 90) : f.rear + rnd(0, 60);
         double x = std::clamp(screen_of(m, wx), -385.0, 330.0);
@@ -751,7 +777,7 @@ void Bot::plan_battle(const Main& m, double step) {
             return;
         }
     }
-    if (chance(0.004) && plan_settings(m, step)) return;
+    if (chance(0.001) && plan_settings(m, step)) return;
     ready_at_ = step + rndi(3, 12);
 }
 

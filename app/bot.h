@@ -122,6 +122,7 @@ private:
     void plan_battle(const Main& m, double step);
     bool plan_settings(const Main& m, double step);
     bool effect_seen(const Main& m, const Expect& e) const;
+    bool moot(const Main& m, const Expect& e) const;
 
     // Queues a press at (x, y) seen by step `at`, released `hold` steps later (0: one frame).
     double tap(double at, double x, double y, int hold);
@@ -150,6 +151,7 @@ private:
 
     // What the bot remembers of the screens it is on.
     std::string section_;
+    std::string menu_;
     double section_since_ = 0;
     double last_answer_ = 0;  // the last step on which something the bot did took effect
     double lost_since_ = -1;    // the step from which no unit of ours was left

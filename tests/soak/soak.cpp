@@ -61,7 +61,8 @@ void print_stats(const app::BotStats& s) {
                 s.steps_home, s.steps_shop, s.steps_play, s.steps_other, s.steps_overlay);
     std::printf("battles: %ld started, %ld lost, %ld given up; best %ld kills, furthest camera %.0f\n",
                 s.battles, s.lost, s.abandoned, s.best_kills, s.best_distance);
-    std::printf("windows that said the purse is too small: %ld\n", s.sorry_windows);
+    std::printf("purchase windows that said the purse is too small: %ld; advert cards that came up: %ld\n",
+                s.sorry_windows, s.adverts);
     std::printf("%-14s %10s %10s %10s\n", "action", "tried", "answered", "unanswered");
     for (int a = 0; a < app::kActs; ++a) {
         auto i = static_cast<std::size_t>(a);
