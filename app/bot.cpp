@@ -280,6 +280,7 @@ void Bot::observe(const Main& m) {
         result_tapped_ = false;
         ray_armed_ = false;
         shop_done_ = false;
+        shop_errand_ = -1;
         if (is(m.section, sections::play)) {
             ++stats_.battles;
             battle_start_ = fps;
@@ -526,7 +527,7 @@ void Bot::plan_home(const Main& m, double step) {
         const class8_item_plus& it = m.item_plus[static_cast<std::size_t>(f)];
         if (is(it.bought, "on") && it.select == -1) errand = true;
     }
-    if (allowed(Act::Shop, step) && (errand || chance(0.1))) {
+    if (allowed(Act::Shop, step) && (errand || chance(0.15))) {
         auto [x, y] = in(kHomeShop);
         start(Act::Shop, tap(step, x, y, rndi(0, 4)));
         return;
@@ -557,9 +558,12 @@ void Bot::plan_shop(const Main& m, double step) {
 
     auto owned = [&](int k) { return is(m.item_plus[static_cast<std::size_t>(k)].bought, "on"); };
     auto equipped = [&](int k) { return m.item_plus[static_cast<std::size_t>(k)].select != -1; };
-    int errand = -1;
-    Act act = Act::BuyOpen;
-    if (!shop_done_) {
+    // An errand that needed the list dragged first is kept.
+    int errand = shop_errand_;
+    Act act = shop_errand_act_;
+    shop_errand_ = -1;
+    if (errand < 0 && !shop_done_) {
+        act = Act::BuyOpen;
         // Buy what the purse allows, the most useful first; then wear the favourites.
         static constexpr int kWant[5] = {1, 0, 4, 3, 2};
         for (int k : kWant)
@@ -571,7 +575,7 @@ void Bot::plan_shop(const Main& m, double step) {
                 act = Act::Equip;
             }
         // Looking at what cannot be had yet, or tapping what is worn again.
-        if (errand < 0 && chance(0.25)) {
+        if (errand < 0 && chance(0.4)) {
             int k = rndi(0, 4);
             if (!owned(k) && allowed(Act::BuyOpen, step)) errand = k;
             if (owned(k) && allowed(Act::Equip, step)) {
@@ -597,13 +601,16 @@ void Bot::plan_shop(const Main& m, double step) {
             double y0 = std::clamp(-d / 2, -220.0, 220.0);
             double at = drag(step, rnd(-150, 150), y0, y0 + d, rndi(12, 30), rndi(25, 40));
             start(Act::Scroll, at, 0, m.scroll_y, 8);
+            shop_errand_ = errand;
+            shop_errand_act_ = act;
             return;
         }
         shop_done_ = true;
     }
     // A fling for the fun of it, then out by the back button or the back key.
     if (chance(0.15) && allowed(Act::Scroll, step)) {
-        double y0 = rnd(-200, 0), d = rnd(80, 200) * (chance(0.5) ? 1 : -1);
+        // Towards the end of the list that is further away, so that it does move.
+        double y0 = rnd(-200, 0), d = rnd(80, 200) * (m.scroll_y < 200 ? 1 : -1);
         double at = drag(step, rnd(-150, 150), y0, y0 + d, rndi(2, 6), 0);
         start(Act::Scroll, at, 0, m.scroll_y, 8);
         return;

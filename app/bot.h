@@ -162,7 +162,8 @@ private:
     double abandon_at_ = 0;
     bool ray_armed_ = false;
     double ray_pressed_at_ = 0;
-    int shop_errand_ = -1;  // the shop item the current shop visit is about, -1 none
+    int shop_errand_ = -1;  // the shop row the bot drags the list for, -1 none
+    Act shop_errand_act_ = Act::BuyOpen;
     bool shop_done_ = false;
     int favourite_[2] = {1, 0};  // the items the bot likes to equip
     bool card_up_ = false;

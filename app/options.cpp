@@ -22,7 +22,7 @@ std::string resolve_asset_dir(const Options& o) {
 const char* usage() {
     return "usage: rushfield [--headless | --offscreen] [--seed N] [--steps N] [--script FILE]\n"
            "                 [--store FILE] [--ads on|off] [--ads-config FILE] [--assets DIR]\n"
-           "                 [--bot [SEED]] [--help] [--version]\n"
+           "                 [--bot [SEED]] [--save-log FD] [--help] [--version]\n"
            "\n"
            "  (no mode)      play in a window, in real time, with sound\n"
            "  --headless     no window, no audio, no rendering: one frame and one step per turn\n"
@@ -39,6 +39,8 @@ const char* usage() {
            "  --assets DIR   the asset folder (default: \"assets\" next to the executable)\n"
            "  --bot [SEED]   the autoplayer plays, with the pointer and the back key only\n"
            "                 (default seed: the game's)\n"
+           "  --save-log FD  tell every save of the progress on file descriptor FD: a line\n"
+           "                 `try N KEY i|s VALUE` before it, `saved N` once it is on disk\n"
            "  --help         print this text\n"
            "  --version      print the version\n";
 }
@@ -126,6 +128,13 @@ ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::s
             } else if (i + 1 < argc && whole_number(std::string_view(argv[i + 1]), o.bot_seed)) {
                 o.bot_seed_given = true;
                 ++i;
+            }
+        } else if (arg == "--save-log") {
+            if (!take_value(v)) return ParseOutcome::Error;
+            if (!whole_number(v, o.save_log_fd) || o.save_log_fd < 0) {
+                error = "--save-log needs a file descriptor, a whole number from 0, not '" +
+                        std::string(v) + "'";
+                return ParseOutcome::Error;
             }
         } else if (arg == "--seed") {
             if (!take_value(v)) return ParseOutcome::Error;

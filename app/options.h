@@ -21,6 +21,7 @@ struct Options {
     bool bot = false;    // --bot [SEED]: the autoplayer plays
     std::uint64_t bot_seed = 1;
     bool bot_seed_given = false;  // otherwise the bot takes the game's seed
+    int save_log_fd = -1;  // --save-log FD: every save of the progress told on FD, -1 none
     std::string argv0;   // how the executable was started, to find the folder next to it
 };
 

@@ -9,12 +9,15 @@
 #include <string>
 
 #include "app/ad_setup.h"
+#include "app/bot.h"
 #include "app/exit_codes.h"
+#include "app/save_log.h"
 #include "app/host.h"
 #include "game/core/world.h"
 #include "platform/ads/house_ad_card.h"
 #include "platform/ads/house_ads.h"
 #include "platform/assets.h"
+#include "platform/keeping_store.h"
 #include "platform/memory_store.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/input.h"
@@ -100,7 +103,14 @@ struct RealtimeGame::Parts {
     platform::FileResources files;
     platform::SdlResources resources;
     platform::SdlInput input;
-    std::unique_ptr<platform::KeyValueStore> store;
+    // With --bot the bot's hand is the game's pointer and back key.
+    std::unique_ptr<Bot> bot;
+    BotInput bot_input;
+    std::unique_ptr<platform::KeyValueStore> lasting_store;
+    // What the disk refuses is kept and saved again once it can: at the next save, every few
+    // seconds, when the app goes to the background and before the window closes.
+    std::unique_ptr<platform::KeepingStore> store;
+    double since_retry = 0;
     platform::HouseAds ads;  // our own house adverts
     // An advert's card covers the game and takes the pointer and the back key while it is up.
     platform::HouseAdCard ad_card{ads};
@@ -113,20 +123,63 @@ struct RealtimeGame::Parts {
 };
 
 RealtimeGame::RealtimeGame() = default;
-RealtimeGame::~RealtimeGame() = default;
+
+RealtimeGame::~RealtimeGame() {
+    if (p_ == nullptr) return;
+    SDL_DelEventWatch(&RealtimeGame::on_background, this);
+    flush_store();
+}
+
+void RealtimeGame::flush_store() {
+    if (p_ != nullptr && p_->store != nullptr) p_->store->flush();
+}
+
+namespace {
+bool leaves_the_foreground(const SDL_Event& e) {
+    return e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND ||
+           e.type == SDL_APP_TERMINATING ||
+           (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                          e.window.event == SDL_WINDOWEVENT_HIDDEN));
+}
+}  // namespace
+
+// Called by SDL as the events arrive, before the loop polls them: a phone may stop the app
+// right after telling it that it goes to the background. Events sent from another thread
+// wait for the loop, which sees them too: the store is only touched on the game's thread.
+int RealtimeGame::on_background(void* self, SDL_Event* e) {
+    auto* game = static_cast<RealtimeGame*>(self);
+    if (leaves_the_foreground(*e) && SDL_ThreadID() == game->thread_) game->flush_store();
+    return 1;
+}
 
 int RealtimeGame::open(const Options& options) {
     p_ = std::make_unique<Parts>(asset_folder(options));
     Parts& p = *p_;
     if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
-    p.store = platform::open_sqlite_store(store_file(options), &p.log);
-    if (p.store == nullptr) {
+    p.lasting_store = platform::open_sqlite_store(store_file(options), &p.log);
+    if (p.lasting_store == nullptr) {
         p.log.line("no progress store can be made: progress is kept for this run only");
-        p.store = std::make_unique<platform::MemoryStore>();
+        p.lasting_store = std::make_unique<platform::MemoryStore>();
+    }
+    p.store = std::make_unique<platform::KeepingStore>(*p.lasting_store, &p.log);
+    if (options.save_log_fd >= 0) {
+        std::string why;
+        if (!fd_writable(options.save_log_fd, why)) {
+            std::fprintf(stderr, "rushfield: --save-log: %s\n", why.c_str());
+            return kExitBadInput;
+        }
+        log_saves(*p.store, options.save_log_fd);
+    }
+    thread_ = SDL_ThreadID();
+    SDL_AddEventWatch(&RealtimeGame::on_background, this);
+    const std::uint64_t seed = options.seed_given ? options.seed : clock_seed();
+    platform::Input* input = &p.input;
+    if (options.bot) {
+        p.bot = std::make_unique<Bot>(options.bot_seed_given ? options.bot_seed : seed);
+        input = &p.bot_input;
     }
     p.host = std::make_unique<Host>(
-        Host::Devices{&p.resources, &p.audio, &p.input, p.store.get(), &p.log, &p.ads},
-        options.seed_given ? options.seed : clock_seed());
+        Host::Devices{&p.resources, &p.audio, input, p.store.get(), &p.log, &p.ads}, seed);
     Host& host = *p.host;
     host.stop_after = options.steps_given ? options.steps : 0;
     std::string error;
@@ -173,18 +226,36 @@ bool RealtimeGame::frame() {
         if (e.type == SDL_QUIT) closed = true;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0)
             toggle_fullscreen(p.window.window);
+        if (leaves_the_foreground(e)) flush_store();
         if (p.ad_card.handle(e, p.window.renderer)) continue;
         p.input.handle(e);
     }
-    if (closed) return false;
+    if (closed) {
+        flush_store();
+        return false;
+    }
     p.input.end_frame(p.window.renderer);
+    if (p.bot) {
+        Hand h = p.bot->next(p.host->world(), &p.ads);
+        pass_card(p.ads, h);
+        p.bot_input.set(h);
+    }
 
     const Uint64 now = SDL_GetPerformanceCounter();
     const double elapsed = static_cast<double>(now - p.last) / p.ticks_per_second;
     p.last = now;
     p.ads.advance(std::min(elapsed, kMaxEffectSeconds));
     p.host->turn(elapsed);
-    return !p.host->app.quit_requested();
+    p.since_retry += elapsed;
+    if (p.store->kept() > 0 && p.since_retry >= kStoreRetrySeconds) {
+        p.since_retry = 0;
+        p.store->flush();
+    }
+    if (p.host->app.quit_requested()) {
+        flush_store();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace rf::app

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+union SDL_Event;
+
 #include "app/options.h"
 
 namespace rf::app {
@@ -24,7 +26,14 @@ public:
     // frame, the drawing and the present. False once the game has quit or the window closed.
     bool frame();
 
+    // Offers what the disk could not take yet to it again; done at the close, in the
+    // background and every kStoreRetrySeconds while something waits.
+    void flush_store();
+    static constexpr double kStoreRetrySeconds = 5;
+
 private:
+    static int on_background(void* self, SDL_Event* e);
+    unsigned long thread_ = 0;  // the game's thread: the store is only touched on it
     struct Parts;
     std::unique_ptr<Parts> p_;
 };

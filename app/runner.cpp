@@ -9,6 +9,7 @@
 #include "app/ad_setup.h"
 #include "app/bot.h"
 #include "app/paths.h"
+#include "app/save_log.h"
 #include "app/script.h"
 #include "app/host.h"
 #include "game/core/world.h"
@@ -16,6 +17,7 @@
 #include "platform/ads/house_ads.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
+#include "platform/keeping_store.h"
 #include "platform/memory_store.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/store/sqlite_store.h"
@@ -152,6 +154,16 @@ int run_script(const Options& options, std::string_view script_text, std::string
             return kExitEnvironment;
         }
         pc.store = pc.file_store.get();
+    }
+    // What the store cannot take yet is kept and saved again once it can.
+    platform::KeepingStore keeping(*pc.store, &store_log);
+    pc.store = &keeping;
+    if (options.save_log_fd >= 0) {
+        if (!fd_writable(options.save_log_fd, error)) {
+            err << "--save-log: " << error << '\n';
+            return kExitBadInput;
+        }
+        log_saves(keeping, options.save_log_fd);
     }
     Host host(pc.devices(), options.seed);
     Main& m = host.world();
@@ -299,6 +311,9 @@ int run_script(const Options& options, std::string_view script_text, std::string
         }
     }
     out.flush();
+    if (!keeping.flush())
+        err << "progress store: " << keeping.kept()
+            << " saves could not be written before the end; they are lost\n";
     return failed ? kExitExpectFailed : kExitOk;
 }
 
