@@ -115,8 +115,10 @@ void write_json_number(std::string& out, double d) {
         out += "null";
         return;
     }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    // Whole numbers as digits (100000, never 1e+05); others in their shortest form.
+    char buf[400];
+    auto r = d == std::trunc(d) ? std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed)
+                                : std::to_chars(buf, buf + sizeof buf, d);
     out.append(buf, r.ptr);
 }
 

@@ -111,6 +111,7 @@ struct RealtimeGame::Parts {
     // seconds, when the app goes to the background and before the window closes.
     std::unique_ptr<platform::KeepingStore> store;
     double since_retry = 0;
+    bool audio_lost = false;
     platform::HouseAds ads;  // our own house adverts
     // An advert's card covers the game and takes the pointer and the back key while it is up.
     platform::HouseAdCard ad_card{ads};
@@ -129,6 +130,8 @@ RealtimeGame::~RealtimeGame() {
     SDL_DelEventWatch(&RealtimeGame::on_background, this);
     flush_store();
 }
+
+Host* RealtimeGame::host() { return p_ != nullptr ? p_->host.get() : nullptr; }
 
 void RealtimeGame::flush_store() {
     if (p_ != nullptr && p_->store != nullptr) p_->store->flush();
@@ -227,6 +230,11 @@ bool RealtimeGame::frame() {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0)
             toggle_fullscreen(p.window.window);
         if (leaves_the_foreground(e)) flush_store();
+        // A headset pulled out or a sound card gone: the game plays on, silent, and says so.
+        if (e.type == SDL_AUDIODEVICEREMOVED && e.adevice.iscapture == 0 && !p.audio_lost) {
+            p.audio_lost = true;
+            p.log.line("the audio device went away: sound is off for the rest of this run");
+        }
         if (p.ad_card.handle(e, p.window.renderer)) continue;
         p.input.handle(e);
     }

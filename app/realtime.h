@@ -11,6 +11,8 @@ union SDL_Event;
 
 namespace rf::app {
 
+class Host;
+
 class RealtimeGame {
 public:
     RealtimeGame();
@@ -25,6 +27,9 @@ public:
     // One rendered frame: the frame's events, the host's turn for the time since the last
     // frame, the drawing and the present. False once the game has quit or the window closed.
     bool frame();
+
+    // The game inside, once open (for tests).
+    Host* host();
 
     // Offers what the disk could not take yet to it again; done at the close, in the
     // background and every kStoreRetrySeconds while something waits.

@@ -1,7 +1,6 @@
 // The progress store under a disk that fills up or turns read-only while the bot plays: the
 // game goes on, says so once, keeps what it could not save, loses nothing already stored, and
-// saves again once the disk takes it. The faults come from a file system of our own in front of
-// SQLite's, which refuses writes while told to.
+// saves again once the disk takes it. The faults come from tests/faulty_disk.h.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -16,112 +15,13 @@
 #include "game/core/world.h"
 #include "platform/keeping_store.h"
 #include "platform/store/sqlite_store.h"
+#include "tests/faulty_disk.h"
 #include "tests/test_world.h"
 
 namespace rf {
 namespace {
 
 namespace fs = std::filesystem;
-
-// --- a file system that refuses writes on demand ---------------------------------------------
-
-enum class Disk { Fine, Full, ReadOnly };
-Disk g_disk = Disk::Fine;
-sqlite3_vfs* g_real = nullptr;
-
-struct FaultFile {
-    sqlite3_file base;
-    sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
-};
-FaultFile* fault_file(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f); }
-sqlite3_file* real(sqlite3_file* f) { return fault_file(f)->real(); }
-
-int refusal() { return g_disk == Disk::Full ? SQLITE_FULL : SQLITE_IOERR_WRITE; }
-
-int f_close(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
-int f_read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
-int f_write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-    if (g_disk != Disk::Fine) return refusal();
-    return real(f)->pMethods->xWrite(real(f), b, n, o);
-}
-int f_truncate(sqlite3_file* f, sqlite3_int64 size) {
-    if (g_disk != Disk::Fine) return refusal();
-    return real(f)->pMethods->xTruncate(real(f), size);
-}
-int f_sync(sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); }
-int f_size(sqlite3_file* f, sqlite3_int64* s) { return real(f)->pMethods->xFileSize(real(f), s); }
-int f_lock(sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); }
-int f_unlock(sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
-int f_check(sqlite3_file* f, int* r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); }
-int f_control(sqlite3_file* f, int op, void* a) { return real(f)->pMethods->xFileControl(real(f), op, a); }
-int f_sector(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
-int f_caps(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
-int f_shm_map(sqlite3_file* f, int pg, int sz, int ext, void volatile** p) {
-    return real(f)->pMethods->xShmMap(real(f), pg, sz, ext, p);
-}
-int f_shm_lock(sqlite3_file* f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); }
-void f_shm_barrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
-int f_shm_unmap(sqlite3_file* f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); }
-int f_fetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return real(f)->pMethods->xFetch(real(f), o, n, p); }
-int f_unfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
-
-const sqlite3_io_methods kFaultMethods = {
-    3,         f_close,   f_read,         f_write,        f_truncate, f_sync,    f_size,
-    f_lock,    f_unlock,  f_check,        f_control,      f_sector,   f_caps,    f_shm_map,
-    f_shm_lock, f_shm_barrier, f_shm_unmap, f_fetch,      f_unfetch,
-};
-
-int v_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
-    FaultFile* ff = fault_file(f);
-    int rc = g_real->xOpen(g_real, name, ff->real(), flags, out);
-    ff->base.pMethods = ff->real()->pMethods != nullptr ? &kFaultMethods : nullptr;
-    return rc;
-}
-int v_delete(sqlite3_vfs*, const char* n, int s) { return g_real->xDelete(g_real, n, s); }
-int v_access(sqlite3_vfs*, const char* n, int fl, int* r) { return g_real->xAccess(g_real, n, fl, r); }
-int v_full(sqlite3_vfs*, const char* n, int sz, char* out) { return g_real->xFullPathname(g_real, n, sz, out); }
-void* v_dlopen(sqlite3_vfs*, const char* n) { return g_real->xDlOpen(g_real, n); }
-void v_dlerror(sqlite3_vfs*, int n, char* m) { g_real->xDlError(g_real, n, m); }
-void (*v_dlsym(sqlite3_vfs*, void* h, const char* s))(void) { return g_real->xDlSym(g_real, h, s); }
-void v_dlclose(sqlite3_vfs*, void* h) { g_real->xDlClose(g_real, h); }
-int v_random(sqlite3_vfs*, int n, char* b) { return g_real->xRandomness(g_real, n, b); }
-int v_sleep(sqlite3_vfs*, int us) { return g_real->xSleep(g_real, us); }
-int v_time(sqlite3_vfs*, double* t) { return g_real->xCurrentTime(g_real, t); }
-int v_error(sqlite3_vfs*, int n, char* m) { return g_real->xGetLastError(g_real, n, m); }
-int v_time64(sqlite3_vfs*, sqlite3_int64* t) { return g_real->xCurrentTimeInt64(g_real, t); }
-
-sqlite3_vfs g_fault_vfs = {};
-
-// While it lives, every store opened uses the faulty file system.
-struct FaultyDisk {
-    FaultyDisk() {
-        g_real = sqlite3_vfs_find(nullptr);
-        g_fault_vfs = *g_real;  // the version, the path length and the app data carry over
-        g_fault_vfs.iVersion = 2;
-        g_fault_vfs.szOsFile = static_cast<int>(sizeof(FaultFile)) + g_real->szOsFile;
-        g_fault_vfs.zName = "rushfield-faulty";
-        g_fault_vfs.pNext = nullptr;
-        g_fault_vfs.xOpen = v_open;
-        g_fault_vfs.xDelete = v_delete;
-        g_fault_vfs.xAccess = v_access;
-        g_fault_vfs.xFullPathname = v_full;
-        g_fault_vfs.xDlOpen = v_dlopen;
-        g_fault_vfs.xDlError = v_dlerror;
-        g_fault_vfs.xDlSym = v_dlsym;
-        g_fault_vfs.xDlClose = v_dlclose;
-        g_fault_vfs.xRandomness = v_random;
-        g_fault_vfs.xSleep = v_sleep;
-        g_fault_vfs.xCurrentTime = v_time;
-        g_fault_vfs.xGetLastError = v_error;
-        g_fault_vfs.xCurrentTimeInt64 = v_time64;
-        sqlite3_vfs_register(&g_fault_vfs, 1);
-        g_disk = Disk::Fine;
-    }
-    ~FaultyDisk() {
-        g_disk = Disk::Fine;
-        sqlite3_vfs_unregister(&g_fault_vfs);
-    }
-};
 
 // --- the game on it ----------------------------------------------------------------------------
 
@@ -194,12 +94,12 @@ struct Game {
 TEST(StoreFaults, ADiskThatFailsWhilePlayingLosesNothingAndIsSavedAgain) {
     struct Case {
         const char* name;
-        Disk fault;
+        test::Disk fault;
         const char* words;  // how SQLite names the refusal
     };
     const Case cases[] = {
-        {"full", Disk::Full, "full"},
-        {"read-only", Disk::ReadOnly, "I/O error"},
+        {"full", test::Disk::Full, "full"},
+        {"read-only", test::Disk::ReadOnly, "I/O error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +107,7 @@ TEST(StoreFaults, ADiskThatFailsWhilePlayingLosesNothingAndIsSavedAgain) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         const fs::path file = dir / "progress.db";
-        FaultyDisk disk;
+        test::FaultyDisk disk;
         CountingLog log;
         auto lasting = platform::open_sqlite_store(file.string(), &log);
         ASSERT_TRUE(lasting);
@@ -238,7 +138,7 @@ TEST(StoreFaults, ADiskThatFailsWhilePlayingLosesNothingAndIsSavedAgain) {
         const Snapshot before = on_disk(file);
 
         // The disk refuses: play on until at least two saves were refused.
-        g_disk = c.fault;
+        test::g_disk = c.fault;
         const long tried_then = tried;
         const double fps_then = m.fps;
         for (int i = 0; i < 80000 && (tried - tried_then < 2 || store.kept() == 0); ++i)
@@ -255,7 +155,7 @@ TEST(StoreFaults, ADiskThatFailsWhilePlayingLosesNothingAndIsSavedAgain) {
         const Snapshot in_game = snapshot(store);
 
         // The disk takes writes again: the kept saves go with the next flush.
-        g_disk = Disk::Fine;
+        test::g_disk = test::Disk::Fine;
         EXPECT_TRUE(store.flush());
         EXPECT_EQ(store.kept(), 0u);
         EXPECT_EQ(log.count("saving again"), 1);
