@@ -291,7 +291,7 @@ TEST(RunnerScript, ABadLineStopsTheRunWithItsLineNumberAndTheReason) {
         {"1 set ireturning 2.5",
          "'ireturning' is an integer, it cannot take 2.5"},
         {"1 set ireturning 3000000000",
-         "'ireturning' is an integer, it cannot take 3e+09"},
+         "'ireturning' is an integer, it cannot take 3000000000"},
         {"1 set section 5",
          "'section' is a text, it cannot take 5"},
         {"1 set planes 1",
@@ -368,7 +368,7 @@ TEST(RunnerPaths, DumpPrintsFieldsListsRecordsAndScriptFieldsAsJson) {
               "\"ads_cs.showad_on\":\"\",\"ads_cs.zoneIds\":[],"
               "\"card[2].die\":55555555,\"boton_skill[6].cost\":0}\n"
               "{\"step\":2,\"ttt\":\"tab\\there \\\"q\\\" back\\\\slash\",\"user_vel\":0.1,"
-              "\"gold_catch\":1e+21,\"returning\":0.30000000000000004,\"plane[0].flip\":true}\n");
+              "\"gold_catch\":1000000000000000000000,\"returning\":0.30000000000000004,\"plane[0].flip\":true}\n");
 }
 
 // JSON has no spelling for NaN or the infinities, nor for raw control characters in a text:
