@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/ad_setup.h"
+#include "app/attract.h"
 #include "app/bot.h"
 #include "app/exit_codes.h"
 #include "app/save_log.h"
@@ -102,6 +103,7 @@ struct RealtimeGame::Parts {
     platform::MixerAudio audio;
     platform::FileResources files;
     platform::SdlResources resources;
+    Attract attract{files};  // the bot's demonstration on a home screen left alone
     platform::SdlInput input;
     // With --bot the bot's hand is the game's pointer and back key.
     std::unique_ptr<Bot> bot;
@@ -132,6 +134,7 @@ RealtimeGame::~RealtimeGame() {
 }
 
 Host* RealtimeGame::host() { return p_ != nullptr ? p_->host.get() : nullptr; }
+Attract* RealtimeGame::attract() { return p_ != nullptr ? &p_->attract : nullptr; }
 
 void RealtimeGame::flush_store() {
     if (p_ != nullptr && p_->store != nullptr) p_->store->flush();
@@ -215,6 +218,9 @@ int RealtimeGame::open(const Options& options) {
         p.renderer.draw(scene);
         SDL_RenderPresent(p.window.renderer);
     };
+    p.attract.show = host.show;
+    // With --bot the bot plays the game itself: no demonstration on top.
+    if (options.bot) p.attract.idle_seconds = 1e300;
     p.ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     p.last = SDL_GetPerformanceCounter();
     return kExitOk;
@@ -235,6 +241,7 @@ bool RealtimeGame::frame() {
             p.audio_lost = true;
             p.log.line("the audio device went away: sound is off for the rest of this run");
         }
+        if (p.attract.takes(e)) continue;
         if (p.ad_card.handle(e, p.window.renderer)) continue;
         p.input.handle(e);
     }
@@ -252,8 +259,13 @@ bool RealtimeGame::frame() {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double elapsed = static_cast<double>(now - p.last) / p.ticks_per_second;
     p.last = now;
+    if (p.attract.running()) {
+        p.attract.frame(elapsed);  // the player's game waits where it was
+        return true;
+    }
     p.ads.advance(std::min(elapsed, kMaxEffectSeconds));
     p.host->turn(elapsed);
+    p.attract.idle(elapsed, p.host->world(), *p.store);
     p.since_retry += elapsed;
     if (p.store->kept() > 0 && p.since_retry >= kStoreRetrySeconds) {
         p.since_retry = 0;

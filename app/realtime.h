@@ -12,6 +12,7 @@ union SDL_Event;
 namespace rf::app {
 
 class Host;
+class Attract;
 
 class RealtimeGame {
 public:
@@ -28,8 +29,9 @@ public:
     // frame, the drawing and the present. False once the game has quit or the window closed.
     bool frame();
 
-    // The game inside, once open (for tests).
+    // The game inside and the attract mode over it, once open (for tests).
     Host* host();
+    Attract* attract();
 
     // Offers what the disk could not take yet to it again; done at the close, in the
     // background and every kStoreRetrySeconds while something waits.

@@ -56,7 +56,7 @@ void KeepingStore::retry() {
     while (taken < kept_.size() && offer(kept_[taken])) ++taken;
     kept_.erase(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(taken));
     if (taken > 0 && kept_.empty() && log_ != nullptr)
-        log_->line("progress store: saving again; everything kept while it could not save is saved");
+        log_->line("progress store: saving again; everything kept meanwhile is saved now");
 }
 
 void KeepingStore::save(Save s) {

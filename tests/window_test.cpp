@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "app/attract.h"
 #include "app/exit_codes.h"
 #include "app/host.h"
 #include "app/options.h"
@@ -60,7 +62,10 @@ protected:
         ASSERT_NE(gold_on_disk(dir_ / "progress.db"), gold);
     }
 
+    // No display needed, and no GL behind the window: the software renderer draws it.
     test::ScopedHint video_{SDL_HINT_VIDEODRIVER, "offscreen"};
+    test::ScopedHint no_gl_{SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"};
+    test::ScopedHint software_{SDL_HINT_RENDER_DRIVER, "software"};
     test::ScopedHint audio_{SDL_HINT_AUDIODRIVER, "dummy"};
     fs::path dir_;
     Options options_;
@@ -131,6 +136,42 @@ TEST_F(WindowGame, AnAudioDeviceThatGoesAwayIsToldOnceAndTheGamePlaysOn) {
          at = err.find("audio device went away", at + 1))
         ++told;
     EXPECT_EQ(told, 1u) << err;
+}
+
+TEST_F(WindowGame, AHomeScreenLeftAloneShowsTheBotPlayingUntilTheyTouchAnything) {
+    RealtimeGame game;
+    ASSERT_EQ(game.open(options_), kExitOk);
+    game.attract()->idle_seconds = 0.3;
+    Main& m = game.host()->world();
+    m.fps = 140;  // most of the logo seen
+    auto frames_until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 400 && !done(); ++i) {
+            SDL_Delay(10);
+            ASSERT_TRUE(game.frame());
+        }
+        ASSERT_TRUE(done());
+    };
+    frames_until([&] { return m.section == "home"; });
+    frames_until([&] { return game.attract()->running(); });
+    const double waiting_at = m.fps;
+    const std::int32_t gold = gold_on_disk(dir_ / "progress.db");
+
+    // The demonstration opens on its own home screen and the bot goes on from there.
+    frames_until([&] {
+        const Main* demo = game.attract()->demo_world();
+        return demo != nullptr && (demo->section != "home" || !demo->menu.empty());
+    });
+    EXPECT_EQ(m.fps, waiting_at) << "the player's game waits";
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&key);
+    ASSERT_TRUE(game.frame());
+    EXPECT_FALSE(game.attract()->running());
+    frames_until([&] { return m.fps > waiting_at; });
+    EXPECT_EQ(m.section, "home") << "the key that ended it did nothing else";
+    EXPECT_EQ(gold_on_disk(dir_ / "progress.db"), gold) << "the demonstration saved nothing";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // first start.
 //
 //   rf_kill_trials [--trials N] [--seed S] [--dir DIR] [--game PATH] [--fresh-every N]
+//   rf_kill_trials --check-log LOG --store FILE
 //
 // Prints one line per failed trial and a summary; exits 1 if any trial lost a save or found the
 // store unusable.
@@ -190,7 +191,53 @@ bool whole(const Contents& c, std::string& why) {
 
 }  // namespace
 
+// --check-log LOG --store FILE: a game that ran to its end told its saves in LOG; the newest
+// save of every key must have been acknowledged and be what FILE holds.
+int check_log(const char* log_file, const char* store_file) {
+    Told told;
+    std::string why;
+    bool bad = false;
+    int fd = open(log_file, O_RDONLY);
+    if (fd < 0) {
+        std::printf("cannot read '%s'\n", log_file);
+        return 2;
+    }
+    while (drain(fd, told, 0, why, bad)) {
+    }
+    close(fd);
+    if (bad) {
+        std::printf("%s\n", why.c_str());
+        return 1;
+    }
+    Contents now;
+    if (!read_store(store_file, now, why)) {
+        std::printf("%s\n", why.c_str());
+        return 1;
+    }
+    std::map<std::string, const Try*> newest;
+    for (const Try& t : told.tries) newest[t.key] = &t;
+    long wrong = 0;
+    for (const auto& [key, t] : newest) {
+        if (!told.saved.count(t->number)) {
+            std::printf("the newest save of '%s' (%ld) was never acknowledged\n", key.c_str(), t->number);
+            ++wrong;
+        }
+        auto it = now.find(key);
+        if (it == now.end() || !(it->second == t->value)) {
+            std::printf("'%s' holds %s, not its newest save %s\n", key.c_str(),
+                        it == now.end() ? "nothing" : it->second.text().c_str(), t->value.text().c_str());
+            ++wrong;
+        }
+    }
+    std::printf("saves told: %zu, acknowledged: %zu (the others were replaced by newer saves of "
+                "their key before the disk took them); keys whose newest save is missing: %ld\n",
+                told.tries.size(), told.saved.size(), wrong);
+    return wrong == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string_view(argv[1]) == "--check-log" && std::string_view(argv[3]) == "--store")
+        return check_log(argv[2], argv[4]);
     Settings o;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string_view a = argv[i];
