@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <iostream>
 #include <string>
 
 #include "app/exit_codes.h"
@@ -41,6 +42,8 @@ int run_realtime(const Options& options) {
         if (driver == "offscreen" || driver == "dummy" || driver == "evdev")
             return no_display("SDL found only its offscreen driver");
     }
+
+    if (!options.script.empty()) return replay_in_window(options, std::cout, std::cerr);
 
     RealtimeGame game;
     if (int status = game.open(options); status != kExitOk) return status;

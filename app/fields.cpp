@@ -1,7 +1,9 @@
 #include "app/fields.h"
 
+#include <iterator>
 #include <string_view>
 
+#include "app/member_count.h"
 #include "game/core/world.h"
 
 namespace rf::app {
@@ -344,6 +346,49 @@ const SceneScript kSceneScripts[] = {
     {"sound_cs", &kSoundType, [](Main& m) -> void* { return &m.sound; }},
     {"function_cs", &kFunctionType, [](Main& m) -> void* { return &m.function; }},
 };
+
+// --- no field forgotten ---------------------------------------------------------------------
+
+// Every member of a pool's record has its row: a new member without one stops the build here.
+static_assert(std::size(kPlaneFields) == kMemberCount<class8_plane>, "a class8_plane field has no row");
+static_assert(std::size(kSpriteFields) == kMemberCount<class8_sprite>, "a class8_sprite field has no row");
+static_assert(std::size(kUnitFields) == kMemberCount<class8_unit>, "a class8_unit field has no row");
+static_assert(std::size(kCardFields) == kMemberCount<class8_card>, "a class8_card field has no row");
+static_assert(std::size(kBotonSkillFields) == kMemberCount<class8_boton_skill>,
+              "a class8_boton_skill field has no row");
+static_assert(std::size(kItemPlusFields) == kMemberCount<class8_item_plus>,
+              "a class8_item_plus field has no row");
+static_assert(std::size(kTreeFields) == kMemberCount<class8_tree>, "a class8_tree field has no row");
+static_assert(std::size(kCoinPlayFields) == kMemberCount<class8_coin_play>,
+              "a class8_coin_play field has no row");
+static_assert(std::size(kFireFields) == kMemberCount<class8_fire>, "a class8_fire field has no row");
+static_assert(std::size(kMotionFields) == kMemberCount<class8_motion>,
+              "a class8_motion field has no row");
+
+// Main has a constructor, so its members are counted by binding them: one placeholder name per
+// member, in groups of ten. A new member of Main makes the binding fail; give it a name at the
+// end of the list, and a row in kMainFields unless it is one of the members that are no state
+// (the platform bundle, the script pointers, the step's bookkeeping).
+#define RF_TEN(p) p##0, p##1, p##2, p##3, p##4, p##5, p##6, p##7, p##8, p##9
+#define RF_MAIN_MEMBERS \
+    RF_TEN(a), RF_TEN(b), RF_TEN(c), RF_TEN(d), RF_TEN(e), RF_TEN(f), RF_TEN(g), RF_TEN(h), \
+        RF_TEN(i), j0, j1, j2
+#define RF_SPELL(...) #__VA_ARGS__
+#define RF_SPELLED(list) RF_SPELL(list)
+[[maybe_unused]] void bind_every_member_of_main(Main& m) {
+    [[maybe_unused]] auto& [RF_MAIN_MEMBERS] = m;
+}
+constexpr std::size_t kMainMembers = detail::names_in(RF_SPELLED(RF_MAIN_MEMBERS));
+#undef RF_SPELLED
+#undef RF_SPELL
+#undef RF_MAIN_MEMBERS
+#undef RF_TEN
+// pf, class_ads, class_function, in_step, plane_hint_valid, first_free_plane.
+constexpr std::size_t kMainMembersNotState = 6;
+static_assert(std::size(kMainFields) + std::size(kPools) + std::size(kSceneScripts) +
+                      kMainMembersNotState ==
+                  kMainMembers,
+              "a field of Main has no row (or a new member that is no state is not counted)");
 
 }  // namespace
 

@@ -36,6 +36,7 @@ bool Host::start(std::string& error) { return start_scene(*world_, error); }
 bool Host::step_ran(double fps_before) {
     Main& m = *world_;
     if (m.fps == fps_before) return false;
+    if (watcher != nullptr) watcher->step_ran(m);
     m.pf.input->step_seen();
     if (stop_after > 0 && m.fps >= static_cast<double>(stop_after)) m.pf.app->quit();
     return true;
@@ -47,12 +48,19 @@ int Host::turn(double elapsed_seconds) {
     int steps = 0;
     m.pf.ads->deliver_events();
     double before = m.fps;
+    if (watcher != nullptr) {
+        // mouse_run only copies the input into the world, so the frame callback's own call
+        // finds it done; sampled first, the watcher sees what the frame's step will see.
+        mouse_run(m);
+        watcher->step_starting(m, *m.pf.input);
+    }
     frame_callback(m);
     if (step_ran(before)) ++steps;
     for (int n = 0; owed_ >= kStepSeconds && n < kMaxStepsPerTurn; ++n) {
         if (steps > 0 && m.pf.app->quit_requested()) break;
         m.pf.ads->deliver_events();
         before = m.fps;
+        if (watcher != nullptr) watcher->step_starting(m, *m.pf.input);
         fixed_step_callback(m);
         if (step_ran(before)) ++steps;
         owed_ -= kStepSeconds;

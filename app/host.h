@@ -38,6 +38,17 @@ private:
     bool quit_ = false;
 };
 
+// Sees each step a turn runs, with what it was given: the script recorder (--record).
+class StepWatcher {
+public:
+    virtual ~StepWatcher() = default;
+    // Before a callback that may run a step: the ad events are delivered and the pointer is
+    // in the world as the step will see it; input is the back key's source.
+    virtual void step_starting(const Main& m, const platform::Input& input) = 0;
+    // The callback ran a step; m.fps is its number.
+    virtual void step_ran(const Main& m) = 0;
+};
+
 class Host {
 public:
     // The services a front end brings. Each must outlive the host.
@@ -72,6 +83,9 @@ public:
 
     // Seconds of real time not yet paid for by a fixed step.
     double owed() const { return owed_; }
+    // The time that passed while the game was paused is owed nothing: the next turn starts
+    // afresh, with no burst of steps to catch up.
+    void forget_owed() { owed_ = 0; }
 
     // Particles move each turn by the turn's time (at most kMaxEffectSeconds), from a random
     // source of their own so that the game never depends on the frame rate. Off until asked:
@@ -81,6 +95,8 @@ public:
     std::function<void(const platform::Scene&)> show;
     // With a value above 0, the game quits once this step has run (the window's --steps).
     long stop_after = 0;
+    // Sees every step; none by default. It must outlive its use.
+    StepWatcher* watcher = nullptr;
 
     platform::Scene scene;
     platform::SeededRandom random;

@@ -24,6 +24,14 @@ int main(int argc, char** argv) {
         case ParseOutcome::Run:
             break;
     }
-    if (options.mode == Options::Mode::Window) return run_realtime(options);
+    if (options.mode == Options::Mode::Window) {
+#if RUSHFIELD_HAVE_SDL
+        return run_realtime(options);
+#else
+        std::cerr << "rushfield: this build has no window (configured with RUSHFIELD_SDL=OFF); "
+                     "use --headless\n";
+        return kExitEnvironment;
+#endif
+    }
     return run_headless(options, std::cout, std::cerr);
 }

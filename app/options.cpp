@@ -21,28 +21,41 @@ std::string resolve_asset_dir(const Options& o) {
 
 const char* usage() {
     return "usage: rushfield [--headless | --offscreen] [--seed N] [--steps N] [--script FILE]\n"
-           "                 [--store FILE] [--ads on|off] [--ads-config FILE] [--assets DIR]\n"
-           "                 [--bot [SEED]] [--save-log FD] [--help] [--version]\n"
+           "                 [--record FILE] [--store FILE] [--ads on|off] [--ads-config FILE]\n"
+           "                 [--assets DIR] [--window WxH] [--fullscreen] [--bot [SEED]]\n"
+           "                 [--save-log FD] [--help] [--version]\n"
            "\n"
            "  (no mode)      play in a window, in real time, with sound\n"
            "  --headless     no window, no audio, no rendering: one frame and one step per turn\n"
            "  --offscreen    like --headless, and every frame is rendered offscreen (screenshots)\n"
-           "  --seed N       the seed of the random source (default 1)\n"
+           "  --seed N       the seed of the random source (default: the script's `0 seed N`,\n"
+           "                 else 1; a window without a script seeds from the clock)\n"
            "  --steps N      stop after step N (default without a window: the script's last step,\n"
            "                 or 1000)\n"
-           "  --script FILE  run the commands of FILE (one `STEP VERB ARGS...` per line)\n"
-           "  --store FILE   the progress store (default: the user's data folder; without a\n"
-           "                 window a store in memory, so a test never touches the progress)\n"
-           "  --ads on|off   show adverts (default on)\n"
+           "  --script FILE  run the commands of FILE (one `STEP VERB ARGS...` per line); with a\n"
+           "                 window, replay them there in real time\n"
+           "  --record FILE  write the seed, the stored progress and every input of the run to\n"
+           "                 FILE, as a script that --script replays to the same game\n"
+           "  --store FILE   the progress store (default: the user's data folder; with a script\n"
+           "                 or without a window a store in memory, so a test or a replay never\n"
+           "                 touches the progress)\n"
+           "  --ads on|off   show adverts (default: the script's `0 ads`, else on)\n"
            "  --ads-config FILE  the advertising account: lines `APP_ID = ...` and\n"
            "                 `zoneIds = ZONE, ...` (default: none; our own house adverts need none)\n"
            "  --assets DIR   the asset folder (default: \"assets\" next to the executable)\n"
+           "  --window WxH   the window's size in screen points, 320 to 16384 a side (default:\n"
+           "                 the size it had when the game last closed, else 1280x720)\n"
+           "  --fullscreen   start in full screen\n"
            "  --bot [SEED]   the autoplayer plays, with the pointer and the back key only\n"
            "                 (default seed: the game's)\n"
            "  --save-log FD  tell every save of the progress on file descriptor FD: a line\n"
            "                 `try N KEY i|s VALUE` before it, `saved N` once it is on disk\n"
            "  --help         print this text\n"
-           "  --version      print the version\n";
+           "  --version      print the version\n"
+           "\n"
+           "In the window: click or tap to play; 1 2 3 buy warriors, archers, tigers; Q W E R\n"
+           "heal, fury, ray, population; Space the play button; Escape or Backspace the back key;\n"
+           "P pauses and plays on; F11 toggles full screen.\n";
 }
 
 const char* version() {
@@ -142,6 +155,7 @@ ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::s
                 error = "--seed needs a whole number from 0, not '" + std::string(v) + "'";
                 return ParseOutcome::Error;
             }
+            o.seed_given = true;
         } else if (arg == "--steps") {
             if (!take_value(v)) return ParseOutcome::Error;
             if (!whole_number(v, o.steps) || o.steps < 0) {
@@ -150,7 +164,7 @@ ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::s
             }
             o.steps_given = true;
         } else if (arg == "--script" || arg == "--store" || arg == "--assets" ||
-                   arg == "--ads-config") {
+                   arg == "--record" || arg == "--ads-config") {
             if (!take_value(v)) return ParseOutcome::Error;
             if (v.empty()) {
                 error = std::string(arg) + " needs a name";
@@ -158,11 +172,29 @@ ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::s
             }
             std::string& target = arg == "--script"   ? o.script
                                   : arg == "--store"  ? o.store
+                                  : arg == "--record" ? o.record
                                   : arg == "--assets" ? o.assets
                                                       : o.ads_config;
             target = v;
+        } else if (arg == "--window") {
+            if (!take_value(v)) return ParseOutcome::Error;
+            const std::size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string_view::npos || !whole_number(v.substr(0, x), w) ||
+                !whole_number(v.substr(x + 1), h) || w < kMinWindowSide || h < kMinWindowSide ||
+                w > kMaxWindowSide || h > kMaxWindowSide) {
+                error = "--window needs a size WxH, 320 to 16384 a side (1280x720), not '" +
+                        std::string(v) + "'";
+                return ParseOutcome::Error;
+            }
+            o.window_width = w;
+            o.window_height = h;
+        } else if (arg == "--fullscreen") {
+            if (!no_value()) return ParseOutcome::Error;
+            o.fullscreen = true;
         } else if (arg == "--ads") {
             if (!take_value(v)) return ParseOutcome::Error;
+            o.ads_given = true;
             if (v == "on") {
                 o.ads_on = true;
             } else if (v == "off") {

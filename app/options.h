@@ -14,15 +14,20 @@ struct Options {
     bool steps_given = false;
     long steps = 0;      // stop after this step
     std::string script;  // --script FILE, "" = none
+    std::string record;  // --record FILE, "" = none
     std::string store;   // --store FILE, "" = the default for the mode
     bool ads_on = true;  // --ads on|off
     std::string ads_config;  // --ads-config FILE: APP_ID and zoneIds, "" = none (empty)
+    bool ads_given = false;
     std::string assets;  // --assets DIR, "" = the folder next to the executable
     bool bot = false;    // --bot [SEED]: the autoplayer plays
     std::uint64_t bot_seed = 1;
     bool bot_seed_given = false;  // otherwise the bot takes the game's seed
     int save_log_fd = -1;  // --save-log FD: every save of the progress told on FD, -1 none
     std::string argv0;   // how the executable was started, to find the folder next to it
+    int window_width = 0;     // --window WxH, 0 = the last run's size
+    int window_height = 0;
+    bool fullscreen = false;  // --fullscreen
 };
 
 // The asset folder to use: --assets, else "assets" next to the executable.
@@ -32,6 +37,10 @@ enum class ParseOutcome { Run, Help, Version, Error };
 
 // Reads the command line into o. Error: error says what was wrong (exit status 2).
 ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::string& error);
+
+// The window sizes --window accepts, in screen points.
+inline constexpr int kMinWindowSide = 320;
+inline constexpr int kMaxWindowSide = 16384;
 
 // The text --help prints.
 const char* usage();

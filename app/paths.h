@@ -1,15 +1,14 @@
 #pragma once
 // Paths into the world state as scripts write them (`fps`, `unit[3].hp`, `count(unit.team==1)`,
-// `store["gold"]`, `sound.effects`, ...), the values they evaluate to, and those values as JSON.
-// A path is compiled once when the script is read, so a bad path is reported with its line and
-// evaluating it later needs no parsing.
+// `store["gold"]`, `sound.effects`, ...). A path is compiled once when the script is read
+// (paths.cpp), so a bad path is reported with its line and evaluating it later (probes.cpp)
+// needs no parsing; `set` assigns through one (assign.cpp).
 
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "app/fields.h"
+#include "app/value.h"
 
 namespace rf {
 struct Main;
@@ -20,39 +19,6 @@ class HeadlessLog;
 }  // namespace rf::platform
 
 namespace rf::app {
-
-// A JSON value: what a path evaluates to, and the literals scripts write.
-struct Value {
-    enum class Kind { Null, Bool, Number, Text, List, Object };
-    Kind kind = Kind::Null;
-    bool boolean = false;
-    double number = 0;
-    bool single = false;  // a single-precision number: printed in float's shortest form
-    std::string text;
-    std::vector<Value> items;
-    std::vector<std::pair<std::string, Value>> members;
-
-    static Value null() { return {}; }
-    static Value of_bool(bool b);
-    static Value of_number(double d);
-    static Value of_float(float f);
-    static Value of_text(std::string_view s);
-    static Value list();
-    static Value object();
-    Value& add(std::string key, Value v);  // appends a member of an object
-};
-
-// Deep equality; numbers compare as reals, so an integer field equals the same real.
-bool operator==(const Value& a, const Value& b);
-
-void write_json(std::string& out, const Value& v);
-void write_json_text(std::string& out, std::string_view s);
-void write_json_number(std::string& out, double d);
-std::string to_json(const Value& v);
-
-// Parses a literal: a number, true, false, null, a text in double quotes (\" \\ \n \t escape)
-// or a list of literals in brackets. The whole of text must be the literal.
-bool parse_literal(std::string_view text, Value& out, std::string& error);
 
 // What a path reads from besides the world itself: the recorders of the headless backend.
 // Either may be null, and then `sound` and `log` evaluate to null.
@@ -95,6 +61,11 @@ struct Path {
 
 bool compile_path(std::string_view text, Path& out, std::string& error);
 Value evaluate(const Path& path, const World& world);
+
+// The record a data path reads or writes (the world, a scene script or a pool's record) and
+// its type.
+void* path_base(const Path& path, Main& m);
+const RecordType& path_type(const Path& path);
 
 // Whether `set PATH VALUE` can assign this value; says why not.
 bool check_assign(const Path& path, const Value& value, std::string& error);

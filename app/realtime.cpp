@@ -6,14 +6,21 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "app/ad_setup.h"
 #include "app/attract.h"
 #include "app/bot.h"
 #include "app/exit_codes.h"
+#include "app/game_window.h"
 #include "app/save_log.h"
 #include "app/host.h"
+#include "app/keys.h"
+#include "app/record.h"
+#include "app/runner.h"
+#include "game/core/names.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "platform/ads/house_ad_card.h"
 #include "platform/ads/house_ads.h"
@@ -22,20 +29,37 @@
 #include "platform/memory_store.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/input.h"
-#include "platform/sdl/particle_drawer.h"
-#include "platform/sdl/renderer.h"
+#include "platform/sdl/sdl_files.h"
+#include "platform/stream_log.h"
+#if RUSHFIELD_HAVE_SQLITE
 #include "platform/store/sqlite_store.h"
+#endif
 
 namespace rf::app {
 
 namespace {
 
-class StderrLog final : public platform::Log {
-public:
-    void line(std::string_view text) override {
-        std::fprintf(stderr, "rushfield: %.*s\n", static_cast<int>(text.size()), text.data());
-    }
-};
+std::uint64_t clock_seed() {
+    return static_cast<std::uint64_t>(
+        std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+int cannot_start(const std::string& why) {
+    std::fprintf(stderr, "rushfield: %s\n", why.c_str());
+    return kExitEnvironment;
+}
+
+// The keys of the desktop's hint are for the home screen with nothing open over it.
+bool shows_key_hint(const Main& m) {
+#if defined(__ANDROID__)
+    (void)m;
+    return false;
+#else
+    return text_is(m.section, sections::home) && m.menu.empty();
+#endif
+}
+
+}  // namespace
 
 std::string asset_folder(const Options& o) {
     std::filesystem::path dir = resolve_asset_dir(o);
@@ -61,46 +85,20 @@ std::string store_file(const Options& o) {
     return file;
 }
 
-std::uint64_t clock_seed() {
-    return static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
-}
-
-void toggle_fullscreen(SDL_Window* window) {
-    bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
-int cannot_start(const std::string& why) {
-    std::fprintf(stderr, "rushfield: %s\n", why.c_str());
-    return kExitEnvironment;
-}
-
-// The window and its renderer, destroyed in the reverse order of their making.
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    ~Window() {
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-        if (window != nullptr) SDL_DestroyWindow(window);
-    }
-};
-
-}  // namespace
-
 int no_display(const char* why) {
     return cannot_start(std::string("no display to open a window on (") + why +
                         "); use --offscreen or --headless to run without one");
 }
 
-// Declared so that each part goes before what it uses: the drawers' textures before the SDL
+// Declared so that each part goes before what it uses: the window's textures before the SDL
 // renderer, the world before the services it was given.
 struct RealtimeGame::Parts {
     explicit Parts(const std::string& assets)
-        : files(assets), resources(files, audio, &log) {}
+        : source(assets), files(source), resources(files, audio, &log), recording_ads(ads, recorder) {}
 
-    StderrLog log;
+    platform::StreamLog log{std::cerr, "rushfield: "};
     platform::MixerAudio audio;
+    platform::SdlFiles source;
     platform::FileResources files;
     platform::SdlResources resources;
     Attract attract{files};  // the bot's demonstration on a home screen left alone
@@ -117,10 +115,11 @@ struct RealtimeGame::Parts {
     platform::HouseAds ads;  // our own house adverts
     // An advert's card covers the game and takes the pointer and the back key while it is up.
     platform::HouseAdCard ad_card{ads};
+    ScriptRecorder recorder;
+    RecordingAds recording_ads;
+    bool recording = false;
     std::unique_ptr<Host> host;
-    Window window;
-    platform::SceneRenderer renderer;
-    platform::ParticleDrawer particles;
+    GameWindow window;
     Uint64 last = 0;
     double ticks_per_second = 1;
 };
@@ -131,9 +130,11 @@ RealtimeGame::~RealtimeGame() {
     if (p_ == nullptr) return;
     SDL_DelEventWatch(&RealtimeGame::on_background, this);
     flush_store();
+    if (p_->recording && p_->host != nullptr)
+        p_->recorder.finish(static_cast<long>(p_->host->world().fps));
+    p_->window.save_settings();
 }
 
-Host* RealtimeGame::host() { return p_ != nullptr ? p_->host.get() : nullptr; }
 Attract* RealtimeGame::attract() { return p_ != nullptr ? &p_->attract : nullptr; }
 
 void RealtimeGame::flush_store() {
@@ -162,16 +163,20 @@ int RealtimeGame::open(const Options& options) {
     p_ = std::make_unique<Parts>(asset_folder(options));
     Parts& p = *p_;
     if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
-    p.lasting_store = platform::open_sqlite_store(store_file(options), &p.log);
-    if (p.lasting_store == nullptr) {
+    const std::string progress = store_file(options);
+#if RUSHFIELD_HAVE_SQLITE
+    p.lasting_store = platform::open_sqlite_store(progress, &p.log);
+    if (p.lasting_store == nullptr)
         p.log.line("no progress store can be made: progress is kept for this run only");
-        p.lasting_store = std::make_unique<platform::MemoryStore>();
-    }
+#else
+    p.log.line("this build has no progress store: progress is kept for this run only");
+#endif
+    if (p.lasting_store == nullptr) p.lasting_store = std::make_unique<platform::MemoryStore>();
     p.store = std::make_unique<platform::KeepingStore>(*p.lasting_store, &p.log);
     if (options.save_log_fd >= 0) {
         std::string why;
         if (!fd_writable(options.save_log_fd, why)) {
-            std::fprintf(stderr, "rushfield: --save-log: %s\n", why.c_str());
+            p.log.line("--save-log: " + why);
             return kExitBadInput;
         }
         log_saves(*p.store, options.save_log_fd);
@@ -179,15 +184,25 @@ int RealtimeGame::open(const Options& options) {
     thread_ = SDL_ThreadID();
     SDL_AddEventWatch(&RealtimeGame::on_background, this);
     const std::uint64_t seed = options.seed_given ? options.seed : clock_seed();
-    platform::Input* input = &p.input;
+    Host::Devices devices{&p.resources, &p.audio, &p.input, p.store.get(), &p.log, &p.ads};
     if (options.bot) {
         p.bot = std::make_unique<Bot>(options.bot_seed_given ? options.bot_seed : seed);
-        input = &p.bot_input;
+        devices.input = &p.bot_input;
     }
-    p.host = std::make_unique<Host>(
-        Host::Devices{&p.resources, &p.audio, input, p.store.get(), &p.log, &p.ads}, seed);
+    if (!options.record.empty()) {
+        std::string error;
+        if (!p.recorder.open(options.record, error)) {
+            p.log.line(error);
+            return kExitBadInput;
+        }
+        p.recorder.start(seed, options.ads_on, *p.store);
+        devices.ads = &p.recording_ads;
+        p.recording = true;
+    }
+    p.host = std::make_unique<Host>(devices, seed);
     Host& host = *p.host;
     host.stop_after = options.steps_given ? options.steps : 0;
+    if (p.recording) host.watcher = &p.recorder;
     std::string error;
     if (!setup_ads(options, host.world().ads, error)) {
         std::fprintf(stderr, "rushfield: %s\n", error.c_str());
@@ -196,27 +211,15 @@ int RealtimeGame::open(const Options& options) {
     if (!host.start(error)) return cannot_start(error);
 
     // The window opens only once the game has started, so a missing asset shows no window.
-    p.window.window = SDL_CreateWindow("Rushfield", SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, platform::kViewWidth,
-                                       platform::kViewHeight,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (p.window.window == nullptr) return no_display(SDL_GetError());
-    SDL_Renderer*& r = p.window.renderer;
-    r = SDL_CreateRenderer(p.window.window, -1,
-                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (r == nullptr) r = SDL_CreateRenderer(p.window.window, -1, SDL_RENDERER_SOFTWARE);
-    if (r == nullptr) return no_display(SDL_GetError());
-    // The view keeps its aspect at any window size: bars fill the rest.
-    SDL_RenderSetLogicalSize(r, platform::kViewWidth, platform::kViewHeight);
-    if (!p.renderer.init(r, p.files, error)) return cannot_start(error);
-    p.renderer.set_effect_drawer(&p.particles);
-    p.renderer.set_overlay_drawer(&p.ad_card);
+    if (!p.window.open(options, window_settings_file(progress), p.files, error))
+        return no_display(error.c_str());
+    p.window.scene_renderer().set_log(&p.log);
+    p.window.scene_renderer().set_overlay_drawer(&p.ad_card);
 
     // The game itself never reads the clock: the host turns real time into fixed steps.
     host.move_particles(true);
     host.show = [&p](const platform::Scene& scene) {
-        p.renderer.draw(scene);
-        SDL_RenderPresent(p.window.renderer);
+        p.window.present(scene, shows_key_hint(p.host->world()));
     };
     p.attract.show = host.show;
     // With --bot the bot plays the game itself: no demonstration on top.
@@ -228,13 +231,12 @@ int RealtimeGame::open(const Options& options) {
 
 bool RealtimeGame::frame() {
     Parts& p = *p_;
+    // Paused, the loop waits for the player instead of spinning through frames.
+    if (p.window.paused()) SDL_WaitEventTimeout(nullptr, 50);
     p.input.begin_frame();
-    bool closed = false;
+    bool resumed = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) closed = true;
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0)
-            toggle_fullscreen(p.window.window);
         if (leaves_the_foreground(e)) flush_store();
         // A headset pulled out or a sound card gone: the game plays on, silent, and says so.
         if (e.type == SDL_AUDIODEVICEREMOVED && e.adevice.iscapture == 0 && !p.audio_lost) {
@@ -242,21 +244,44 @@ bool RealtimeGame::frame() {
             p.log.line("the audio device went away: sound is off for the rest of this run");
         }
         if (p.attract.takes(e)) continue;
-        if (p.ad_card.handle(e, p.window.renderer)) continue;
-        p.input.handle(e);
+        switch (p.window.handle(e)) {
+            case GameWindow::Outcome::Closed:
+                flush_store();
+                return false;
+            case GameWindow::Outcome::Paused:
+                p.audio.pause(true);
+                p.input.drop_pending();
+                continue;
+            case GameWindow::Outcome::Resumed:
+                p.audio.pause(false);
+                resumed = true;
+                continue;
+            case GameWindow::Outcome::Taken:
+                continue;
+            case GameWindow::Outcome::Pass:
+                break;
+        }
+        if (p.ad_card.handle(e, p.window.renderer())) continue;
+        take_event(p.input, p.host->world(), e);
     }
-    if (closed) {
-        flush_store();
-        return false;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (p.window.paused()) {
+        p.window.present(p.host->scene, false);
+        p.last = now;
+        return true;
     }
-    p.input.end_frame(p.window.renderer);
+    if (resumed) {
+        // The time spent paused is not owed: no burst of steps to catch up.
+        p.last = now;
+        p.host->forget_owed();
+    }
+    p.input.end_frame(p.window.renderer());
     if (p.bot) {
         Hand h = p.bot->next(p.host->world(), &p.ads);
         pass_card(p.ads, h);
         p.bot_input.set(h);
     }
 
-    const Uint64 now = SDL_GetPerformanceCounter();
     const double elapsed = static_cast<double>(now - p.last) / p.ticks_per_second;
     p.last = now;
     if (p.attract.running()) {
@@ -277,5 +302,84 @@ bool RealtimeGame::frame() {
     }
     return true;
 }
+
+Host& RealtimeGame::host() { return *p_->host; }
+
+// A replay in the window: the runner plays the script, this shows it at the step rate.
+class WindowReplay final : public ScriptView {
+public:
+    WindowReplay(const Options& options) : options_(options) {
+        if (std::string note = audio_.open(); !note.empty())
+            std::fprintf(stderr, "rushfield: %s\n", note.c_str());
+    }
+
+    platform::MixerAudio* audio() override { return &audio_; }
+
+    bool open(const platform::FileResources& files, std::string& error) override {
+        if (!window_.open(options_, window_settings_file(store_file(options_)), files, error))
+            return false;
+        ticks_per_second_ = static_cast<double>(SDL_GetPerformanceFrequency());
+        due_ = SDL_GetPerformanceCounter();
+        return true;
+    }
+
+    void show(const platform::Scene& scene) override {
+        last_ = &scene;
+        window_.present(scene, false);
+    }
+
+    bool wait_for_step() override {
+        const auto step = static_cast<Uint64>(kStepSeconds * ticks_per_second_);
+        for (;;) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                switch (window_.handle(e)) {
+                    case GameWindow::Outcome::Closed:
+                        window_.save_settings();
+                        return false;
+                    case GameWindow::Outcome::Paused:
+                        audio_.pause(true);
+                        break;
+                    case GameWindow::Outcome::Resumed:
+                        audio_.pause(false);
+                        due_ = SDL_GetPerformanceCounter();
+                        break;
+                    default:
+                        break;
+                }
+            }
+            if (window_.paused()) {
+                if (last_ != nullptr) window_.present(*last_, false);
+                SDL_WaitEventTimeout(nullptr, 50);
+                continue;
+            }
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (now >= due_) {
+                // A stall drops its backlog, as the game's own loop does.
+                if (now - due_ > step * kMaxStepsPerTurn) due_ = now;
+                due_ += step;
+                return true;
+            }
+            SDL_Delay(static_cast<Uint32>((due_ - now) * 1000 / static_cast<Uint64>(ticks_per_second_)));
+        }
+    }
+
+    ~WindowReplay() override { window_.save_settings(); }
+
+private:
+    const Options& options_;
+    platform::MixerAudio audio_;
+    GameWindow window_;
+    const platform::Scene* last_ = nullptr;
+    double ticks_per_second_ = 1;
+    Uint64 due_ = 0;
+};
+
+int replay_in_window(const Options& options, std::ostream& out, std::ostream& err) {
+    WindowReplay view(options);
+    return run_in_view(options, view, out, err);
+}
+
+bool RealtimeGame::paused() const { return p_->window.paused(); }
 
 }  // namespace rf::app

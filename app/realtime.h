@@ -3,7 +3,9 @@
 // clock through the host, rendering, sound. It runs one frame at a time, so each target drives
 // it its own way: the desktop in a loop (desktop.cpp), a browser from the page's frame callback.
 
+#include <iosfwd>
 #include <memory>
+#include <string>
 
 union SDL_Event;
 
@@ -29,8 +31,9 @@ public:
     // frame, the drawing and the present. False once the game has quit or the window closed.
     bool frame();
 
-    // The game inside and the attract mode over it, once open (for tests).
-    Host* host();
+    // The game it runs, whether it is paused and the attract mode over it (for tests).
+    Host& host();
+    bool paused() const;
     Attract* attract();
 
     // Offers what the disk could not take yet to it again; done at the close, in the
@@ -47,6 +50,14 @@ private:
 
 // Prints that no window can be opened, and why; returns kExitEnvironment.
 int no_display(const char* why);
+
+// The asset folder, also when started from another folder; the progress store's file.
+std::string asset_folder(const Options& o);
+std::string store_file(const Options& o);
+
+// Replays options.script in a window, in real time, with sound: probes print as in a headless
+// run. SDL's video must be started.
+int replay_in_window(const Options& options, std::ostream& out, std::ostream& err);
 
 // The desktop's driver: starts SDL's video, runs frames until the game quits or the window
 // closes; returns the process exit status.

@@ -3,24 +3,30 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 #include "app/ad_setup.h"
 #include "app/bot.h"
+#include "app/host.h"
 #include "app/paths.h"
+#include "app/record.h"
 #include "app/save_log.h"
 #include "app/script.h"
-#include "app/host.h"
 #include "game/core/world.h"
-#include "platform/ads/house_ad_card.h"
 #include "platform/ads/house_ads.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/keeping_store.h"
 #include "platform/memory_store.h"
+#include "platform/stream_log.h"
+#if RUSHFIELD_HAVE_SDL
+#include "platform/ads/house_ad_card.h"
+#include "platform/sdl/audio.h"
 #include "platform/sdl/offscreen.h"
+#endif
+#if RUSHFIELD_HAVE_SQLITE
 #include "platform/store/sqlite_store.h"
+#endif
 
 namespace rf::app {
 
@@ -51,6 +57,28 @@ struct Recorders {
     platform::HouseAds house{false};
 };
 
+// The recorder's audio and a real device, for a run shown in a window.
+class BothAudio final : public platform::Audio {
+public:
+    BothAudio(platform::Audio& a, platform::Audio& b) : a_(a), b_(b) {}
+    void play(int clip, bool loop) override {
+        a_.play(clip, loop);
+        b_.play(clip, loop);
+    }
+    void play_one_shot(int clip) override {
+        a_.play_one_shot(clip);
+        b_.play_one_shot(clip);
+    }
+    void stop() override {
+        a_.stop();
+        b_.stop();
+    }
+
+private:
+    platform::Audio& a_;
+    platform::Audio& b_;
+};
+
 void press(platform::HeadlessInput& in, const Command& c) {
     in.x = c.x;
     in.y = c.y;
@@ -75,6 +103,25 @@ void press(platform::HeadlessInput& in, const Command& c) {
             break;  // move: the position only
     }
 }
+
+ScriptRules script_rules(const Options& options, const ScriptView* view) {
+    ScriptRules rules;
+    rules.screenshots = options.mode == Options::Mode::Offscreen || view != nullptr;
+    return rules;
+}
+
+bool read_file(const std::string& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    text.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(text.data(), size)) || size == 0;
+}
+
+int run_parsed(const Options& options, const Script& script, std::string_view name,
+               std::ostream& out, std::ostream& err, ScriptView* view);
 
 bool compare(const Value& actual, Command::Op op, const Value& expected) {
     using K = Value::Kind;
@@ -121,20 +168,27 @@ private:
 
 int run_script(const Options& options, std::string_view script_text, std::string_view name,
                std::ostream& out, std::ostream& err) {
-    const bool offscreen = options.mode == Options::Mode::Offscreen;
     Script script;
     std::string error;
-    ScriptRules rules;
-    rules.screenshots = offscreen;
-    if (!parse_script(script_text, name, rules, script, error)) {
+    if (!parse_script(script_text, name, script_rules(options, nullptr), script, error)) {
         err << error << '\n';
         return kExitBadInput;
     }
+    return run_parsed(options, script, name, out, err, nullptr);
+}
+
+namespace {
+
+int run_parsed(const Options& options, const Script& script, std::string_view name,
+               std::ostream& out, std::ostream& err, ScriptView* view) {
+    const bool offscreen = options.mode == Options::Mode::Offscreen;
+    std::string error;
     if (options.bot) {
         // The bot's hand is the only one on the pointer and the back key.
         for (const Command& c : script.commands) {
             if (c.verb > Command::Verb::Back) continue;
-            err << name << ":" << c.line << ": the bot plays the pointer and the back key itself; "
+            err << name << ":" << script.detail(c).line
+                << ": the bot plays the pointer and the back key itself; "
                 << "a script for --bot can set, call, deliver ads and probe, but not press\n";
             return kExitBadInput;
         }
@@ -148,16 +202,47 @@ int run_script(const Options& options, std::string_view script_text, std::string
     Recorders pc(resolve_asset_dir(options));
     pc.house_ads = offscreen;
     if (!options.store.empty()) {
+#if RUSHFIELD_HAVE_SQLITE
         pc.file_store = platform::open_sqlite_store(options.store, &store_log);
         if (pc.file_store == nullptr) {
             err << "cannot open the store '" << options.store << "'\n";
             return kExitEnvironment;
         }
         pc.store = pc.file_store.get();
+#else
+        err << "cannot open the store '" << options.store
+            << "': this build has no progress store (configured with RUSHFIELD_SQLITE=OFF)\n";
+        return kExitEnvironment;
+#endif
     }
+    // The progress the script starts from, as a recording found it.
+    for (const StoreValue& v : script.store) {
+        if (v.is_int)
+            pc.store->set_int(v.key, v.int_value);
+        else
+            pc.store->set_string(v.key, v.text);
+    }
+    // The command line has the last word over the script's start-up lines.
+    const std::uint64_t seed =
+        options.seed_given || !script.seed_given ? options.seed : script.seed;
+    const bool ads_on = options.ads_given || !script.ads_given ? options.ads_on : script.ads_on;
+    Host::Devices devices = pc.devices();
+    // Shown in a window, the run is heard as well: every clip is also decoded for the device.
+#if RUSHFIELD_HAVE_SDL
+    platform::MixerAudio* mixer = view != nullptr ? view->audio() : nullptr;
+    std::unique_ptr<platform::SdlResources> heard;
+    std::unique_ptr<BothAudio> both;
+    if (mixer != nullptr) {
+        heard = std::make_unique<platform::SdlResources>(pc.resources, *mixer, &pc.log);
+        both = std::make_unique<BothAudio>(pc.audio, *mixer);
+        devices.resources = heard.get();
+        devices.audio = both.get();
+    }
+#endif
     // What the store cannot take yet is kept and saved again once it can.
     platform::KeepingStore keeping(*pc.store, &store_log);
     pc.store = &keeping;
+    devices.store = &keeping;
     if (options.save_log_fd >= 0) {
         if (!fd_writable(options.save_log_fd, error)) {
             err << "--save-log: " << error << '\n';
@@ -165,16 +250,43 @@ int run_script(const Options& options, std::string_view script_text, std::string
         }
         log_saves(keeping, options.save_log_fd);
     }
-    Host host(pc.devices(), options.seed);
-    Main& m = host.world();
-    if (!setup_ads(options, m.ads, error)) {
-        err << error << '\n';
-        return kExitBadInput;
+    ScriptRecorder recorder;
+    RecordingAds recording_ads(pc.network(), recorder);
+    if (!options.record.empty()) {
+        if (!recorder.open(options.record, error)) {
+            err << error << '\n';
+            return kExitBadInput;
+        }
+        recorder.start(seed, ads_on, *pc.store);
+        devices.ads = &recording_ads;
     }
+    Host host(devices, seed);
+    Main& m = host.world();
+    {
+        // The script's own `0 ads` line counts unless the command line said otherwise.
+        Options ad_options = options;
+        ad_options.ads_on = ads_on;
+        if (!setup_ads(ad_options, m.ads, error)) {
+            err << error << '\n';
+            return kExitBadInput;
+        }
+    }
+    if (!options.record.empty()) host.watcher = &recorder;
+    // However the run ends, the recording says how far it went.
+    struct Finish {
+        ScriptRecorder* recorder;
+        const Main& m;
+        ~Finish() {
+            if (recorder != nullptr) recorder->finish(static_cast<long>(m.fps));
+        }
+    } finish{options.record.empty() ? nullptr : &recorder, m};
     if (!host.start(error)) {
         err << error << '\n';
         return kExitEnvironment;
     }
+#if RUSHFIELD_HAVE_SDL
+    // What the platform itself has to say goes beside the run's failures, not into the game's log.
+    platform::StreamLog platform_log(err, "rushfield: ");
     std::unique_ptr<platform::OffscreenRenderer> renderer;
     if (offscreen) {
         renderer = platform::OffscreenRenderer::create(pc.resources, error);
@@ -183,6 +295,7 @@ int run_script(const Options& options, std::string_view script_text, std::string
             return kExitEnvironment;
         }
         renderer->show_particles();
+        renderer->set_log(&platform_log);
         // Offscreen frames come at the step rate and the particles move by the step's time,
         // so the same run gives the same screenshots on every machine.
         host.move_particles(true);
@@ -193,9 +306,24 @@ int run_script(const Options& options, std::string_view script_text, std::string
     }
     platform::HouseAdCard ad_card(pc.house);
     if (renderer) renderer->set_overlay_drawer(&ad_card);
+#else
+    if (offscreen) {
+        err << "--offscreen needs the renderer, and this build has none (configured with "
+               "RUSHFIELD_SDL=OFF)\n";
+        return kExitEnvironment;
+    }
+#endif
+    if (view != nullptr) {
+        if (!view->open(pc.resources, error)) {
+            err << error << '\n';
+            return kExitEnvironment;
+        }
+        host.move_particles(true);
+        host.show = [view](const platform::Scene& scene) { view->show(scene); };
+    }
 
     std::unique_ptr<Bot> bot;
-    if (options.bot) bot = std::make_unique<Bot>(options.bot_seed_given ? options.bot_seed : options.seed);
+    if (options.bot) bot = std::make_unique<Bot>(options.bot_seed_given ? options.bot_seed : seed);
 
     World probes{m, &pc.audio, &pc.log};
     bool failed = false;
@@ -203,6 +331,8 @@ int run_script(const Options& options, std::string_view script_text, std::string
     std::size_t next = 0;
     const std::vector<Command>& commands = script.commands;
     for (long step = 1; step <= last; ++step) {
+        // The player closing the window ends the run, as quitting does.
+        if (view != nullptr && !view->wait_for_step()) break;
         pc.audio.next_step();
         pc.log.next_step();
 
@@ -228,19 +358,22 @@ int run_script(const Options& options, std::string_view script_text, std::string
                 case Command::Verb::Back:
                     pc.input.back = true;
                     break;
-                case Command::Verb::Set:
-                    if (!assign(c.paths[0], c.value, m, error)) {
-                        err << name << ":" << c.line << ": step " << step << ": " << error << '\n';
+                case Command::Verb::Set: {
+                    const CommandDetail& d = script.detail(c);
+                    if (!assign(d.paths[0], d.value, m, error)) {
+                        err << name << ":" << d.line << ": step " << step << ": " << error << '\n';
                         return kExitBadInput;
                     }
                     break;
+                }
                 case Command::Verb::Call: {
+                    const CommandDetail& d = script.detail(c);
                     Value result;
-                    if (c.routine->run(m, c.args.data(), result)) {
+                    if (d.routine->run(m, d.args.data(), result)) {
                         line = "{\"step\":";
                         write_json_number(line, static_cast<double>(step));
                         line += ",\"call\":";
-                        write_json_text(line, c.routine->name);
+                        write_json_text(line, d.routine->name);
                         line += ",\"result\":";
                         write_json(line, result);
                         line += "}\n";
@@ -271,10 +404,11 @@ int run_script(const Options& options, std::string_view script_text, std::string
         for (std::size_t i = first; i < end; ++i) {
             const Command& c = commands[i];
             if (c.before_step()) continue;
+            const CommandDetail& d = script.detail(c);
             if (c.verb == Command::Verb::Dump) {
                 line = "{\"step\":";
                 write_json_number(line, static_cast<double>(step));
-                for (const Path& p : c.paths) {
+                for (const Path& p : d.paths) {
                     line += ',';
                     write_json_text(line, p.text);
                     line += ':';
@@ -283,17 +417,30 @@ int run_script(const Options& options, std::string_view script_text, std::string
                 line += "}\n";
                 out << line;
             } else if (c.verb == Command::Verb::Expect) {
-                Value actual = evaluate(c.paths[0], probes);
-                if (!compare(actual, c.op, c.value)) {
-                    err << "step " << step << ": expect " << c.source << " failed (actual "
+                Value actual = evaluate(d.paths[0], probes);
+                if (!compare(actual, d.op, d.value)) {
+                    err << "step " << step << ": expect " << d.source << " failed (actual "
                         << to_json(actual) << ")\n";
                     failed = true;
                 }
             } else if (c.verb == Command::Verb::Screenshot) {
-                if (!renderer->write_png(c.file, error)) {
-                    err << name << ":" << c.line << ": step " << step << ": " << error << '\n';
+#if RUSHFIELD_HAVE_SDL  // a script without a renderer is refused a screenshot when it is read
+                if (renderer == nullptr) {
+                    // In a window the picture is the offscreen renderer's, drawn when asked
+                    // for: the same pixels as an --offscreen run of the same script.
+                    renderer = platform::OffscreenRenderer::create(pc.resources, error);
+                    if (renderer == nullptr) {
+                        err << error << '\n';
+                        return kExitEnvironment;
+                    }
+                    renderer->show_particles();
+                }
+                if (view != nullptr) renderer->render(host.scene);
+                if (!renderer->write_png(d.file, error)) {
+                    err << name << ":" << d.line << ": step " << step << ": " << error << '\n';
                     return kExitEnvironment;
                 }
+#endif
             }
         }
         next = end;
@@ -303,7 +450,7 @@ int run_script(const Options& options, std::string_view script_text, std::string
             // A script that meant to quit has nothing left to check; one that did not must fail.
             for (std::size_t i = end; i < commands.size(); ++i) {
                 if (commands[i].verb != Command::Verb::Expect || commands[i].step > last) continue;
-                err << "step " << commands[i].step << ": expect " << commands[i].source
+                err << "step " << commands[i].step << ": expect " << script.detail(commands[i]).source
                     << " not checked: the game quit at step " << step << '\n';
                 failed = true;
             }
@@ -317,16 +464,33 @@ int run_script(const Options& options, std::string_view script_text, std::string
     return failed ? kExitExpectFailed : kExitOk;
 }
 
-int run_headless(const Options& options, std::ostream& out, std::ostream& err) {
-    if (options.script.empty()) return run_script(options, "", "(no script)", out, err);
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-        err << "cannot read the script '" << options.script << "'\n";
-        return kExitBadInput;
+int run_file(const Options& options, std::ostream& out, std::ostream& err, ScriptView* view) {
+    if (options.script.empty()) return run_parsed(options, Script{}, "(no script)", out, err, view);
+    Script script;
+    {
+        // The text is read in one piece and let go once it is parsed: only the commands stay.
+        std::string text;
+        if (!read_file(options.script, text)) {
+            err << "cannot read the script '" << options.script << "'\n";
+            return kExitBadInput;
+        }
+        std::string error;
+        if (!parse_script(text, options.script, script_rules(options, view), script, error)) {
+            err << error << '\n';
+            return kExitBadInput;
+        }
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return run_script(options, text.str(), options.script, out, err);
+    return run_parsed(options, script, options.script, out, err, view);
+}
+
+}  // namespace
+
+int run_headless(const Options& options, std::ostream& out, std::ostream& err) {
+    return run_file(options, out, err, nullptr);
+}
+
+int run_in_view(const Options& options, ScriptView& view, std::ostream& out, std::ostream& err) {
+    return run_file(options, out, err, &view);
 }
 
 }  // namespace rf::app

@@ -1,37 +1,42 @@
 #include "app/script.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 namespace rf::app {
 
-bool split_words(std::string_view line, std::vector<std::string>& words, std::string& error) {
+// A recorded hour is hundreds of thousands of commands: keep each one small.
+static_assert(sizeof(Command) <= 32, "a command of a script grew");
+
+bool split_words(std::string_view line, std::vector<std::string_view>& words,
+                 std::string& error) {
     words.clear();
-    std::string word;
+    std::size_t start = 0;
     bool in_word = false;
     bool in_quote = false;
     int depth = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
+    std::size_t i = 0;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
         if (in_quote) {
-            word += c;
-            if (c == '\\' && i + 1 < line.size()) {
-                word += line[++i];
-            } else if (c == '"') {
+            if (c == '\\' && i + 1 < line.size())
+                ++i;
+            else if (c == '"')
                 in_quote = false;
-            }
             continue;
         }
         if (c == '#') break;
-        bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
         if (space && depth == 0) {
-            if (in_word) words.push_back(std::move(word));
-            word.clear();
+            if (in_word) words.push_back(line.substr(start, i - start));
             in_word = false;
             continue;
         }
+        if (!in_word) start = i;
         in_word = true;
-        word += c;
         if (c == '"') in_quote = true;
         if (c == '[' || c == '(') ++depth;
         if ((c == ']' || c == ')') && depth > 0) --depth;
@@ -40,11 +45,21 @@ bool split_words(std::string_view line, std::vector<std::string>& words, std::st
         error = "a text without its closing quote";
         return false;
     }
-    if (in_word) words.push_back(std::move(word));
+    if (in_word) words.push_back(line.substr(start, i - start));
+    return true;
+}
+
+bool split_words(std::string_view line, std::vector<std::string>& words, std::string& error) {
+    std::vector<std::string_view> views;
+    words.clear();
+    if (!split_words(line, views, error)) return false;
+    words.assign(views.begin(), views.end());
     return true;
 }
 
 namespace {
+
+using Words = std::vector<std::string_view>;
 
 struct VerbName {
     const char* name;
@@ -71,52 +86,53 @@ constexpr OpName kOps[] = {
     {"has", Command::Op::Has},
 };
 
-bool number_word(const std::string& w, double& out, std::string& error) {
-    Value v;
-    if (!parse_literal(w, v, error) || v.kind != Value::Kind::Number) {
-        error = "'" + w + "' is not a number";
+std::string quoted(std::string_view w) {
+    std::string s = "'";
+    s += w;
+    s += '\'';
+    return s;
+}
+
+// A number as literals write it (an optional sign, finite), read without making a Value.
+bool number_word(std::string_view w, double& out, std::string& error) {
+    std::string_view digits = w;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    const char* end = digits.data() + digits.size();
+    auto r = std::from_chars(digits.data(), end, out);
+    if (digits.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(out)) {
+        error = quoted(w) + " is not a number";
         return false;
     }
-    out = v.number;
     return true;
 }
 
-// Reads the words after STEP and VERB into the command.
-bool parse_command(const std::vector<std::string>& words, const ScriptRules& rules, Command& c,
-                   std::string& error) {
-    const std::string& verb = words[1];
-    auto count = [&](std::size_t n, const char* form) {
-        if (words.size() == n + 2) return true;
-        error = std::string("expected `") + form + "`";
-        return false;
-    };
-    switch (c.verb) {
-        case Command::Verb::Down:
-        case Command::Verb::Up:
-        case Command::Verb::Tap:
-        case Command::Verb::Hold:
-        case Command::Verb::Move: {
-            std::string form = verb + " X Y";
-            if (!count(2, form.c_str())) return false;
-            return number_word(words[2], c.x, error) && number_word(words[3], c.y, error);
-        }
-        case Command::Verb::Back:
-            return count(0, "back");
+bool count(const Words& words, std::size_t n, std::string_view form, std::string& error) {
+    if (words.size() == n + 2) return true;
+    error = "expected `";
+    error += form;
+    error += '`';
+    return false;
+}
+
+// The words after STEP and VERB of a command that carries a detail.
+bool parse_detail(const Words& words, const ScriptRules& rules, Command::Verb verb,
+                  CommandDetail& d, std::string& error) {
+    switch (verb) {
         case Command::Verb::Set: {
-            if (!count(2, "set PATH VALUE")) return false;
-            c.paths.resize(1);
-            if (!compile_path(words[2], c.paths[0], error)) return false;
-            if (!parse_literal(words[3], c.value, error)) return false;
-            return check_assign(c.paths[0], c.value, error);
+            if (!count(words, 2, "set PATH VALUE", error)) return false;
+            d.paths.resize(1);
+            if (!compile_path(words[2], d.paths[0], error)) return false;
+            if (!parse_literal(words[3], d.value, error)) return false;
+            return check_assign(d.paths[0], d.value, error);
         }
         case Command::Verb::Call: {
             if (words.size() < 3) {
                 error = "expected `call ROUTINE ARG...`";
                 return false;
             }
-            c.routine = find_routine(words[2]);
-            if (c.routine == nullptr) {
-                error = "no routine '" + words[2] + "' can be called";
+            d.routine = find_routine(words[2]);
+            if (d.routine == nullptr) {
+                error = "no routine " + quoted(words[2]) + " can be called";
                 return false;
             }
             std::vector<Value> given;
@@ -125,10 +141,90 @@ bool parse_command(const std::vector<std::string>& words, const ScriptRules& rul
                 if (!parse_literal(words[i], v, error)) return false;
                 given.push_back(std::move(v));
             }
-            return prepare_args(*c.routine, given, c.args, error);
+            return prepare_args(*d.routine, given, d.args, error);
         }
-        case Command::Verb::Ad: {
-            if (!count(1, "ad ready|expire|reward")) return false;
+        case Command::Verb::Dump: {
+            if (words.size() < 3) {
+                error = "expected `dump PATH...`";
+                return false;
+            }
+            d.paths.resize(words.size() - 2);
+            for (std::size_t i = 2; i < words.size(); ++i)
+                if (!compile_path(words[i], d.paths[i - 2], error)) return false;
+            return true;
+        }
+        case Command::Verb::Expect: {
+            if (!count(words, 3, "expect PATH OP VALUE", error)) return false;
+            d.paths.resize(1);
+            if (!compile_path(words[2], d.paths[0], error)) return false;
+            bool found = false;
+            for (const OpName& o : kOps) {
+                if (words[3] == o.name) {
+                    d.op = o.op;
+                    found = true;
+                }
+            }
+            if (!found) {
+                error = "no comparison " + quoted(words[3]) + " (==, !=, <, <=, >, >= or has)";
+                return false;
+            }
+            if (!parse_literal(words[4], d.value, error)) return false;
+            bool ordered = d.op == Command::Op::Lt || d.op == Command::Op::Le ||
+                           d.op == Command::Op::Gt || d.op == Command::Op::Ge;
+            if (ordered && d.value.kind != Value::Kind::Number &&
+                d.value.kind != Value::Kind::Text) {
+                error = std::string(words[3]) + " compares with a number or a text, not " +
+                        std::string(words[4]);
+                return false;
+            }
+            for (std::size_t i = 2; i < words.size(); ++i) {
+                if (i > 2) d.source += ' ';
+                d.source += words[i];
+            }
+            return true;
+        }
+        case Command::Verb::Screenshot: {
+            if (!count(words, 1, "screenshot FILE", error)) return false;
+            if (!rules.screenshots) {
+                error = "screenshot needs a renderer: run with --offscreen or in a window";
+                return false;
+            }
+            d.file = words[2];
+            if (!d.file.empty() && d.file.front() == '"') {
+                Value v;
+                if (!parse_literal(d.file, v, error) || v.kind != Value::Kind::Text) return false;
+                d.file = v.text;
+            }
+            if (d.file.empty()) {
+                error = "screenshot needs a file name";
+                return false;
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// The words after STEP and VERB of a command that needs no detail.
+bool parse_plain(const Words& words, Command& c, std::string& error) {
+    switch (c.verb) {
+        case Command::Verb::Down:
+        case Command::Verb::Up:
+        case Command::Verb::Tap:
+        case Command::Verb::Hold:
+        case Command::Verb::Move:
+            if (words.size() != 4) {
+                error = "expected `";
+                error += words[1];
+                error += " X Y`";
+                return false;
+            }
+            return number_word(words[2], c.x, error) && number_word(words[3], c.y, error);
+        case Command::Verb::Back:
+            return count(words, 0, "back", error);
+        case Command::Verb::Ad:
+            if (!count(words, 1, "ad ready|expire|reward", error)) return false;
             if (words[2] == "ready")
                 c.ad = Command::AdEvent::Ready;
             else if (words[2] == "expire")
@@ -136,75 +232,100 @@ bool parse_command(const std::vector<std::string>& words, const ScriptRules& rul
             else if (words[2] == "reward")
                 c.ad = Command::AdEvent::Reward;
             else {
-                error = "no ad event '" + words[2] + "' (ready, expire or reward)";
+                error = "no ad event " + quoted(words[2]) + " (ready, expire or reward)";
                 return false;
             }
             return true;
-        }
-        case Command::Verb::Dump: {
-            if (words.size() < 3) {
-                error = "expected `dump PATH...`";
-                return false;
-            }
-            c.paths.resize(words.size() - 2);
-            for (std::size_t i = 2; i < words.size(); ++i)
-                if (!compile_path(words[i], c.paths[i - 2], error)) return false;
-            return true;
-        }
-        case Command::Verb::Expect: {
-            if (!count(3, "expect PATH OP VALUE")) return false;
-            c.paths.resize(1);
-            if (!compile_path(words[2], c.paths[0], error)) return false;
-            bool found = false;
-            for (const OpName& o : kOps) {
-                if (words[3] == o.name) {
-                    c.op = o.op;
-                    found = true;
-                }
-            }
-            if (!found) {
-                error = "no comparison '" + words[3] + "' (==, !=, <, <=, >, >= or has)";
-                return false;
-            }
-            if (!parse_literal(words[4], c.value, error)) return false;
-            bool ordered = c.op == Command::Op::Lt || c.op == Command::Op::Le ||
-                           c.op == Command::Op::Gt || c.op == Command::Op::Ge;
-            if (ordered && c.value.kind != Value::Kind::Number &&
-                c.value.kind != Value::Kind::Text) {
-                error = words[3] + " compares with a number or a text, not " + words[4];
-                return false;
-            }
-            return true;
-        }
-        case Command::Verb::Screenshot: {
-            if (!count(1, "screenshot FILE")) return false;
-            if (!rules.screenshots) {
-                error = "screenshot needs a renderer: run with --offscreen";
-                return false;
-            }
-            c.file = words[2];
-            if (!c.file.empty() && c.file.front() == '"') {
-                Value v;
-                if (!parse_literal(c.file, v, error) || v.kind != Value::Kind::Text) return false;
-                c.file = v.text;
-            }
-            if (c.file.empty()) {
-                error = "screenshot needs a file name";
-                return false;
-            }
-            return true;
-        }
+        default:
+            return false;
     }
+}
+
+// A line of step 0: how the run starts, before the scene scripts do.
+bool parse_start(const Words& words, Script& out, std::string& error) {
+    const std::string_view verb = words[1];
+    if (verb == "seed") {
+        if (!count(words, 1, "0 seed N", error)) return false;
+        const std::string_view w = words[2];
+        auto r = std::from_chars(w.data(), w.data() + w.size(), out.seed);
+        if (w.empty() || r.ec != std::errc() || r.ptr != w.data() + w.size()) {
+            error = "the seed needs a whole number from 0, not " + quoted(w);
+            return false;
+        }
+        out.seed_given = true;
+        return true;
+    }
+    if (verb == "ads") {
+        if (!count(words, 1, "0 ads on|off", error)) return false;
+        if (words[2] != "on" && words[2] != "off") {
+            error = "ads takes on or off, not " + quoted(words[2]);
+            return false;
+        }
+        out.ads_given = true;
+        out.ads_on = words[2] == "on";
+        return true;
+    }
+    if (verb == "store") {
+        if (!count(words, 2, "0 store KEY VALUE", error)) return false;
+        Value key, value;
+        if (!parse_literal(words[2], key, error)) return false;
+        if (key.kind != Value::Kind::Text) {
+            error = "a store key is a text in double quotes, not " + std::string(words[2]);
+            return false;
+        }
+        if (!parse_literal(words[3], value, error)) return false;
+        StoreValue v;
+        v.key = key.text;
+        if (value.kind == Value::Kind::Text) {
+            v.is_int = false;
+            v.text = value.text;
+        } else if (value.kind == Value::Kind::Number && value.number == std::floor(value.number) &&
+                   value.number >= std::numeric_limits<std::int32_t>::min() &&
+                   value.number <= std::numeric_limits<std::int32_t>::max()) {
+            v.int_value = static_cast<std::int32_t>(value.number);
+        } else {
+            error = "the store holds 32-bit whole numbers and texts, not " +
+                    std::string(words[3]);
+            return false;
+        }
+        // A key given twice keeps its last value, as two writes would.
+        for (StoreValue& s : out.store) {
+            if (s.key == v.key) {
+                s = std::move(v);
+                return true;
+            }
+        }
+        out.store.push_back(std::move(v));
+        return true;
+    }
+    error = "step 0 is the start-up: only seed, ads and store lines go there, not " +
+            quoted(verb);
     return false;
 }
 
+constexpr const char* kStartVerbs[] = {"seed", "ads", "store"};
+
+constexpr auto kVerbNames = [] {
+    std::array<const char*, std::size(kVerbs) + std::size(kStartVerbs)> names{};
+    std::size_t n = 0;
+    for (const VerbName& v : kVerbs) names[n++] = v.name;
+    for (const char* v : kStartVerbs) names[n++] = v;
+    return names;
+}();
+
 }  // namespace
+
+std::span<const char* const> script_verbs() { return kVerbNames; }
 
 bool parse_script(std::string_view text, std::string_view name, const ScriptRules& rules,
                   Script& out, std::string& error) {
     out = Script{};
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
-    std::vector<std::string> words;
+    // One command a line at most: the commands are reserved once, not grown.
+    out.commands.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                         1);
+    Words words;
+    std::string why;
     int line_no = 0;
     while (!text.empty()) {
         std::size_t nl = text.find('\n');
@@ -212,7 +333,6 @@ bool parse_script(std::string_view text, std::string_view name, const ScriptRule
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
         ++line_no;
 
-        std::string why;
         auto fail = [&](const std::string& what) {
             error = std::string(name) + ":" + std::to_string(line_no) + ": " + what;
             return false;
@@ -222,11 +342,14 @@ bool parse_script(std::string_view text, std::string_view name, const ScriptRule
         if (words.size() < 2) return fail("expected `STEP VERB ARGS...`");
 
         Command c;
-        c.line = line_no;
-        const std::string& step = words[0];
+        const std::string_view step = words[0];
         auto r = std::from_chars(step.data(), step.data() + step.size(), c.step);
-        if (r.ec != std::errc() || r.ptr != step.data() + step.size() || c.step < 1)
-            return fail("'" + step + "' is not a step number (a whole number from 1)");
+        if (r.ec != std::errc() || r.ptr != step.data() + step.size() || c.step < 0)
+            return fail(quoted(step) + " is not a step number (a whole number from 1)");
+        if (c.step == 0) {
+            if (!parse_start(words, out, why)) return fail(why);
+            continue;
+        }
         bool known = false;
         for (const VerbName& v : kVerbs) {
             if (words[1] == v.name) {
@@ -234,17 +357,28 @@ bool parse_script(std::string_view text, std::string_view name, const ScriptRule
                 known = true;
             }
         }
-        if (!known) return fail("unknown verb '" + words[1] + "'");
-        for (std::size_t i = 2; i < words.size(); ++i) {
-            if (i > 2) c.source += ' ';
-            c.source += words[i];
+        if (!known) {
+            for (const char* v : kStartVerbs)
+                if (words[1] == v)
+                    return fail(std::string(words[1]) + " is a start-up line: its step is 0");
+            return fail("unknown verb " + quoted(words[1]));
         }
-        if (!parse_command(words, rules, c, why)) return fail(why);
+        if (c.has_detail()) {
+            CommandDetail d;
+            d.line = line_no;
+            if (!parse_detail(words, rules, c.verb, d, why)) return fail(why);
+            c.detail = static_cast<std::uint32_t>(out.details.size());
+            out.details.push_back(std::move(d));
+        } else if (!parse_plain(words, c, why)) {
+            return fail(why);
+        }
         out.last_step = std::max(out.last_step, c.step);
-        out.commands.push_back(std::move(c));
+        out.commands.push_back(c);
     }
-    std::stable_sort(out.commands.begin(), out.commands.end(),
-                     [](const Command& a, const Command& b) { return a.step < b.step; });
+    // A recording comes in step order already; sorting it anyway would copy it once more.
+    auto by_step = [](const Command& a, const Command& b) { return a.step < b.step; };
+    if (!std::is_sorted(out.commands.begin(), out.commands.end(), by_step))
+        std::stable_sort(out.commands.begin(), out.commands.end(), by_step);
     return true;
 }
 

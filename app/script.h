@@ -2,7 +2,12 @@
 // Script files for the headless runner: one command per line, `STEP VERB ARGS...`, `#` starts a
 // comment. Every line is checked when the file is read (paths resolved, call arguments
 // converted), so a bad line stops the run before it starts, with its line number.
+//
+// A recorded hour of play is hundreds of thousands of pointer lines, so a command is a small
+// fixed record; what the probes, set and call carry lives in a side table of details.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,44 +18,79 @@
 namespace rf::app {
 
 struct Command {
-    enum class Verb { Down, Up, Tap, Hold, Move, Back, Set, Call, Ad, Dump, Expect, Screenshot };
-    enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Has };
-    enum class AdEvent { Ready, Expire, Reward };
+    enum class Verb : std::uint8_t {
+        Down, Up, Tap, Hold, Move, Back, Set, Call, Ad, Dump, Expect, Screenshot
+    };
+    enum class Op : std::uint8_t { Eq, Ne, Lt, Le, Gt, Ge, Has };
+    enum class AdEvent : std::uint8_t { Ready, Expire, Reward };
 
     long step = 0;
-    int line = 0;
+    double x = 0, y = 0;       // pointer verbs
+    std::uint32_t detail = 0;  // set, call, dump, expect, screenshot: its entry in the details
     Verb verb = Verb::Dump;
-    double x = 0, y = 0;      // pointer verbs
-    std::vector<Path> paths;  // set and expect: one; dump: one or more
-    Value value;              // set and expect
-    Op op = Op::Eq;
-    const Routine* routine = nullptr;  // call
-    std::vector<CallArg> args;
     AdEvent ad = AdEvent::Ready;
-    std::string file;    // screenshot
-    std::string source;  // the command as written after the verb, for messages
 
     // Input, set, call and ad act before the step; dump, expect and screenshot after it.
     bool before_step() const {
         return verb != Verb::Dump && verb != Verb::Expect && verb != Verb::Screenshot;
     }
+    bool has_detail() const {
+        return verb == Verb::Set || verb == Verb::Call || verb == Verb::Dump ||
+               verb == Verb::Expect || verb == Verb::Screenshot;
+    }
+};
+
+// What a command beyond the pointer, the back key and the ad events carries.
+struct CommandDetail {
+    int line = 0;
+    std::vector<Path> paths;  // set and expect: one; dump: one or more
+    Value value;              // set and expect
+    Command::Op op = Command::Op::Eq;
+    const Routine* routine = nullptr;  // call
+    std::vector<CallArg> args;
+    std::string file;    // screenshot
+    std::string source;  // expect: the command as written after the verb, for its message
+};
+
+// A key of the progress store as a `0 store KEY VALUE` line gives it before start-up.
+struct StoreValue {
+    std::string key;
+    bool is_int = true;
+    std::int32_t int_value = 0;
+    std::string text;
 };
 
 struct Script {
     std::vector<Command> commands;  // by step; the commands of one step in file order
-    long last_step = 0;             // 0 when there are no commands
+    std::vector<CommandDetail> details;
+    long last_step = 0;  // 0 when there are no commands
+
+    // Start-up, from the lines of step 0: the seed (`0 seed N`), the advertising switch
+    // (`0 ads on|off`) and the progress the store holds (`0 store KEY VALUE`).
+    bool seed_given = false;
+    std::uint64_t seed = 0;
+    bool ads_given = false;
+    bool ads_on = true;
+    std::vector<StoreValue> store;
+
+    const CommandDetail& detail(const Command& c) const { return details[c.detail]; }
 };
 
 struct ScriptRules {
     bool screenshots = false;  // a renderer exists, so `screenshot` can work
 };
 
+// Every verb a script line can have, the start-up ones of step 0 last.
+std::span<const char* const> script_verbs();
+
 // Reads a whole script. False with "NAME:LINE: what is wrong" in error.
 bool parse_script(std::string_view text, std::string_view name, const ScriptRules& rules,
                   Script& out, std::string& error);
 
 // Splits one line into words: spaces separate words except inside double quotes, brackets and
-// parentheses; `#` outside quotes ends the line. False on an unclosed quote.
+// parentheses; `#` outside quotes ends the line. False on an unclosed quote. Each word is a
+// piece of the line as written, quotes and escapes included.
+bool split_words(std::string_view line, std::vector<std::string_view>& words, std::string& error);
 bool split_words(std::string_view line, std::vector<std::string>& words, std::string& error);
 
 }  // namespace rf::app

@@ -2,44 +2,39 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace rf::platform {
 
 namespace {
-bool read_file(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return static_cast<bool>(in) || in.eof();
-}
-
 std::uint32_t be32(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            std::uint32_t{p[3]};
 }
 
 // Reads the PNG signature and the IHDR chunk's size.
-bool png_size(const std::filesystem::path& p, int& w, int& h, std::string& why) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) {
+bool png_size(FileSource& files, const std::string& p, int& w, int& h, std::string& why) {
+    std::string head;
+    if (!files.read(p, head, 24)) {
         why = "cannot open the file";
         return false;
     }
-    unsigned char head[24] = {};
-    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
     static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (in.gcount() != sizeof head || std::memcmp(head, kSig, 8) != 0 ||
-        std::memcmp(head + 12, "IHDR", 4) != 0) {
+    if (head.size() != 24 || std::memcmp(bytes, kSig, 8) != 0 ||
+        std::memcmp(bytes + 12, "IHDR", 4) != 0) {
         why = "not a PNG image";
         return false;
     }
-    w = static_cast<int>(be32(head + 16));
-    h = static_cast<int>(be32(head + 20));
+    w = static_cast<int>(be32(bytes + 16));
+    h = static_cast<int>(be32(bytes + 20));
     return true;
+}
+
+// The folder part of a path, with its '/', or "" for a path without one.
+std::string_view folder_of(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }
 }  // namespace
 
@@ -111,22 +106,22 @@ bool parse_sheet_manifest(const std::string& text, SheetInfo& sheet, std::string
     return true;
 }
 
-bool FileResources::fail(const std::filesystem::path& file, const std::string& why) {
-    error_ = "cannot load '" + file.string() + "': " + why;
+bool FileResources::fail(const std::string& file, const std::string& why) {
+    error_ = "cannot load '" + files_->where(file) + "': " + why;
     return false;
 }
 
 bool FileResources::load_sprites(const std::string& path, std::vector<SpriteFrame>& out) {
-    std::filesystem::path manifest = root_ / (path + ".sheet");
+    const std::string manifest = path + ".sheet";
     std::string text;
-    if (!read_file(manifest, text)) return fail(manifest, "missing or unreadable");
+    if (!files_->read(manifest, text)) return fail(manifest, "missing or unreadable");
     SheetInfo sheet;
     sheet.path = path;
     std::string why;
     if (!parse_sheet_manifest(text, sheet, why)) return fail(manifest, why);
-    sheet.png = manifest.parent_path() / sheet.png;
+    sheet.png = std::string(folder_of(manifest)) + sheet.png;  // beside its manifest
     int w = 0, h = 0;
-    if (!png_size(sheet.png, w, h, why)) return fail(sheet.png, why);
+    if (!png_size(*files_, sheet.png, w, h, why)) return fail(sheet.png, why);
     if (w != sheet.width || h != sheet.height)
         return fail(sheet.png, "image size differs from its manifest");
     int id = static_cast<int>(sheets_.size());
@@ -137,16 +132,13 @@ bool FileResources::load_sprites(const std::string& path, std::vector<SpriteFram
 }
 
 int FileResources::load_clip(const std::string& path) {
-    std::filesystem::path file = root_ / (path + ".wav");
-    std::ifstream in(file, std::ios::binary);
-    char head[12] = {};
-    if (!in) {
+    const std::string file = path + ".wav";
+    std::string head;
+    if (!files_->read(file, head, 12)) {
         fail(file, "missing or unreadable");
         return -1;
     }
-    in.read(head, sizeof head);
-    if (in.gcount() != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
-        std::memcmp(head + 8, "WAVE", 4) != 0) {
+    if (head.size() != 12 || head.compare(0, 4, "RIFF") != 0 || head.compare(8, 4, "WAVE") != 0) {
         fail(file, "not a WAV file");
         return -1;
     }

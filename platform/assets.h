@@ -2,10 +2,11 @@
 // Resources from the asset folder that the asset tool writes: sprite sheets as a PNG plus a
 // manifest of frame rectangles and pivots, audio clips as WAV files.
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace rf::platform {
@@ -20,33 +21,39 @@ namespace rf::platform {
 //                                  its pixels are W x H times the density
 struct SheetInfo {
     std::string path;            // resource path, e.g. "player/unit warrior"
-    std::filesystem::path png;   // the sheet's image file
+    std::string png;             // the sheet's image file, a path of the file source
     int width = 0, height = 0;   // as the manifest states, pixels
     double density = 1;          // pixels per natural unit
     std::vector<SpriteFrame> frames;
 };
 
-// Reads "P.sheet" manifests; checks that each sheet's PNG exists and is a PNG of the stated
-// size. Loads nothing into a device: a backend uploads the images itself.
+// Reads "P.sheet" manifests through a file source; checks that each sheet's PNG exists and is
+// a PNG of the stated size. Loads nothing into a device: a backend uploads the images itself,
+// reading them through files().
 class FileResources final : public Resources {
 public:
-    explicit FileResources(std::filesystem::path root) : root_(std::move(root)) {}
+    explicit FileResources(FileSource& files) : files_(&files) {}
+    // The files of a folder of the machine.
+    explicit FileResources(std::string folder)
+        : own_(std::make_unique<FolderFiles>(std::move(folder))), files_(own_.get()) {}
 
     bool load_sprites(const std::string& path, std::vector<SpriteFrame>& out) override;
     int load_clip(const std::string& path) override;
     std::string last_error() const override { return error_; }
 
-    const std::filesystem::path& root() const { return root_; }
+    FileSource& files() const { return *files_; }
     const std::vector<SheetInfo>& sheets() const { return sheets_; }
-    const std::vector<std::filesystem::path>& clips() const { return clips_; }
+    // The clips' files ("sound/bg1.wav"), by clip id.
+    const std::vector<std::string>& clips() const { return clips_; }
     const std::string& clip_path(int clip) const { return clip_names_.at(static_cast<std::size_t>(clip)); }
 
 private:
-    bool fail(const std::filesystem::path& file, const std::string& why);
+    bool fail(const std::string& file, const std::string& why);
 
-    std::filesystem::path root_;
+    std::unique_ptr<FileSource> own_;
+    FileSource* files_;
     std::vector<SheetInfo> sheets_;
-    std::vector<std::filesystem::path> clips_;
+    std::vector<std::string> clips_;
     std::vector<std::string> clip_names_;
     std::string error_;
 };

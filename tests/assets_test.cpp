@@ -214,7 +214,7 @@ protected:
                 errors_[e.path] = res_->last_error();
                 continue;
             }
-            l.image = read_png(res_->sheets().back().png);
+            l.image = read_png(res_->files().where(res_->sheets().back().png));
             l.density = res_->sheets().back().density;
             sheets_[e.path] = std::move(l);
         }

@@ -11,7 +11,6 @@
 
 #include "app/bot.h"
 #include "app/invariants.h"
-#include "app/paths.h"
 #include "game/core/world.h"
 #include "game/menus/storage.h"
 #include "tests/test_world.h"
@@ -199,19 +198,6 @@ TEST(Invariants, EveryKindOfBrokenStoreIsCaught) {
         c.spoil(*w.m, w.devices.store);
         EXPECT_FALSE(check_store(*w.m, w.devices.store, why)) << c.name;
         EXPECT_NE(why.find(c.words), std::string::npos) << c.name << ": " << why;
-    }
-}
-
-// A soak's dumps come at steps past 100000: they print as whole numbers, as every number does.
-TEST(Dumps, WholeNumbersPrintAsDigitsAtAnySize) {
-    const std::pair<double, const char*> cases[] = {
-        {100000, "100000"}, {2e5, "200000"}, {-3e6, "-3000000"}, {1e21, "1000000000000000000000"},
-        {0.5, "0.5"}, {1e-7, "1e-07"}, {98.6, "98.6"},
-    };
-    for (const auto& [d, text] : cases) {
-        std::string out;
-        write_json_number(out, d);
-        EXPECT_EQ(out, text);
     }
 }
 

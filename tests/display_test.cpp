@@ -12,6 +12,7 @@
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "tests/test_world.h"
+#include "game/core/pools.h"
 
 namespace rf {
 namespace {
@@ -25,7 +26,7 @@ protected:
 
     Main& m() { return *w.m; }
     platform::Scene& scene() { return w.platform.scene; }
-    class8_plane& slot(int i) { return m().plane[static_cast<std::size_t>(i)]; }
+    class8_plane& slot(int i) { return at(m().plane, i); }
     platform::SpriteObject& go(int i) { return scene().sprite(slot(i).GO); }
     platform::TextLabel& label(int i) { return scene().label(slot(i).TXT); }
 
@@ -526,7 +527,7 @@ TEST_F(MotionTest, LookupsReturnTheTweensValues) {
 
 TEST_F(MotionTest, TheHighestLiveSlotWinsAKey) {
     for (int i : {3, 9, 12}) {
-        class8_motion& t = m().motion[static_cast<std::size_t>(i)];
+        class8_motion& t = at(m().motion, i);
         t.o = i == 12 ? "" : "on";
         t.k = "dup";
         t.motion_scale = 100;
@@ -830,7 +831,7 @@ TEST_F(DisplayTest, BackgroundEmptiesTheListFirst) {
 
 TEST_F(DisplayTest, ArmyExtentAndUnitCounts) {
     auto unit = [this](int i, double x, double team, const char* name) {
-        class8_unit& u = m().unit[static_cast<std::size_t>(i)];
+        class8_unit& u = at(m().unit, i);
         u.o = "on";
         u.xx = x;
         u.team = team;
@@ -850,7 +851,7 @@ TEST_F(DisplayTest, ArmyExtentAndUnitCounts) {
     EXPECT_EQ(m().unit_total_2, 2);
 
     // Only the companion alive: the extent keeps its values.
-    for (int i : {1, 2, 5, 9}) m().unit[static_cast<std::size_t>(i)].o = "";
+    for (int i : {1, 2, 5, 9}) at(m().unit, i).o = "";
     m().unit[11].o = "";
     BackGround(m());
     EXPECT_EQ(m().screen_pivotx, -50);

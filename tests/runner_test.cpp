@@ -155,6 +155,8 @@ TEST(RunnerOptions, KeepsTheValuesGiven) {
     ASSERT_EQ(parse_options(16, argv, o, error), ParseOutcome::Run) << error;
     EXPECT_EQ(o.mode, Options::Mode::Offscreen);
     EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_TRUE(o.seed_given);
+    EXPECT_TRUE(o.ads_given);
     EXPECT_TRUE(o.steps_given);
     EXPECT_EQ(o.steps, 12);
     EXPECT_EQ(o.script, "a b.txt");
@@ -249,7 +251,7 @@ TEST(RunnerScript, ABadLineStopsTheRunWithItsLineNumberAndTheReason) {
         {"1 jump 3 4",
          "unknown verb 'jump'"},
         {"0 dump fps",
-         "'0' is not a step number (a whole number from 1)"},
+         "step 0 is the start-up: only seed, ads and store lines go there, not 'dump'"},
         {"-1 dump fps",
          "'-1' is not a step number (a whole number from 1)"},
         {"x dump fps",
@@ -335,9 +337,29 @@ TEST(RunnerScript, ABadLineStopsTheRunWithItsLineNumberAndTheReason) {
         {"1 ad",
          "expected `ad ready|expire|reward`"},
         {"1 screenshot a.png",
-         "screenshot needs a renderer: run with --offscreen"},
+         "screenshot needs a renderer: run with --offscreen or in a window"},
         {"1 set ttt \"open",
          "a text without its closing quote"},
+        {"0 seed x",
+         "the seed needs a whole number from 0, not 'x'"},
+        {"0 seed -1",
+         "the seed needs a whole number from 0, not '-1'"},
+        {"0 seed 1 2",
+         "expected `0 seed N`"},
+        {"0 ads maybe",
+         "ads takes on or off, not 'maybe'"},
+        {"0 store gold 1",
+         "'gold' is not a number, true, false or a quoted text"},
+        {"0 store \"gold\" 1.5",
+         "the store holds 32-bit whole numbers and texts, not 1.5"},
+        {"0 store \"gold\" 3000000000",
+         "the store holds 32-bit whole numbers and texts, not 3000000000"},
+        {"0 store \"gold\" [1]",
+         "the store holds 32-bit whole numbers and texts, not [1]"},
+        {"5 seed 3",
+         "seed is a start-up line: its step is 0"},
+        {"0 tap 1 2",
+         "step 0 is the start-up: only seed, ads and store lines go there, not 'tap'"},
     };
     for (const Case& c : bad) {
         std::string script = "1 dump fps\n# fine\n" + std::string(c.line) + "\n2 dump fps\n";
@@ -359,7 +381,10 @@ TEST(RunnerPaths, DumpPrintsFieldsListsRecordsAndScriptFieldsAsJson) {
             "2 set gold_catch 1e21\n"
             "2 set returning 0.30000000000000004\n"
             "2 set plane[0].flip true\n"
-            "2 dump ttt user_vel gold_catch returning plane[0].flip\n");
+            "2 dump ttt user_vel gold_catch returning plane[0].flip\n"
+            // Whole numbers print whole, however many zeros they end in.
+            "200000 set gold -3000000\n"
+            "200000 dump fps gold\n");
     EXPECT_EQ(r.status, kExitOk) << r.err;
     EXPECT_EQ(r.out,
               "{\"step\":1,\"fps\":1,\"section\":\"logo\",\"enemy_pop_ar\":[-1,-1,-1,-1,-1,-1,-1],"
@@ -368,7 +393,8 @@ TEST(RunnerPaths, DumpPrintsFieldsListsRecordsAndScriptFieldsAsJson) {
               "\"ads_cs.showad_on\":\"\",\"ads_cs.zoneIds\":[],"
               "\"card[2].die\":55555555,\"boton_skill[6].cost\":0}\n"
               "{\"step\":2,\"ttt\":\"tab\\there \\\"q\\\" back\\\\slash\",\"user_vel\":0.1,"
-              "\"gold_catch\":1000000000000000000000,\"returning\":0.30000000000000004,\"plane[0].flip\":true}\n");
+              "\"gold_catch\":1e+21,\"returning\":0.30000000000000004,\"plane[0].flip\":true}\n"
+              "{\"step\":200000,\"fps\":200000,\"gold\":-3000000}\n");
 }
 
 // JSON has no spelling for NaN or the infinities, nor for raw control characters in a text:
@@ -775,6 +801,7 @@ TEST(RunnerRun, AScriptFileThatCannotBeReadIsABadArgument) {
     EXPECT_NE(err.str().find("/nonexistent/script.txt"), std::string::npos);
 }
 
+#if RUSHFIELD_HAVE_SQLITE
 TEST(RunnerRun, WithoutAStoreFileProgressLivesOnlyForTheRun) {
     fs::path file =
         fs::temp_directory_path() / ("rf_runner_store_" + std::to_string(::getpid()) + ".db");
@@ -793,9 +820,42 @@ TEST(RunnerRun, WithoutAStoreFileProgressLivesOnlyForTheRun) {
         if (e.path().filename().string().rfind(file.filename().string(), 0) == 0)
             fs::remove(e.path(), ec);
 }
+#endif
+
+// A build configured without a backend refuses, before the first step, what needs it.
+TEST(RunnerRun, WhatABackendLeftOutOfTheBuildWouldDoIsRefused) {
+    struct Case {
+        const char* name;
+        bool built;
+        Options::Mode mode;
+        const char* store;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no SQLite", RUSHFIELD_HAVE_SQLITE != 0, Options::Mode::Headless, "/tmp/rf_never.db",
+         "this build has no progress store"},
+        {"no SDL", RUSHFIELD_HAVE_SDL != 0, Options::Mode::Offscreen, "",
+         "--offscreen needs the renderer, and this build has none"},
+    };
+    int checked = 0;
+    for (const Case& c : cases) {
+        if (c.built) continue;
+        Options o;
+        o.mode = c.mode;
+        o.assets = assets().root();
+        o.store = c.store;
+        std::ostringstream out, err;
+        EXPECT_EQ(run_script(o, "1 dump fps\n", "t.txt", out, err), kExitEnvironment) << c.name;
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << c.name << ": " << err.str();
+        EXPECT_EQ(out.str(), "") << c.name;
+        ++checked;
+    }
+    if (checked == 0) GTEST_SKIP() << "this build has every backend";
+}
 
 // What the store has to say reaches stderr once; a store that cannot be made ends the run.
 TEST(RunnerRun, TheStoresMessagesReachStderrOnce) {
+    if (!RUSHFIELD_HAVE_SQLITE) GTEST_SKIP() << "this build has no progress store";
     fs::path dir = fs::temp_directory_path() / ("rf_runner_bad_store_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -888,11 +948,38 @@ TEST(RunnerRun, OffscreenTheHouseAdvertsCardTakesTheTapsWhileItIsUp) {
     o.mode = Options::Mode::Headless;
     ASSERT_EQ(run_script(o, script, "t.txt", out, err), kExitOk) << err.str();
     EXPECT_EQ(out.str(), "{\"step\":171,\"section\":\"play\",\"ads_cs.showad_on\":\"\"}\n");
+#if RUSHFIELD_HAVE_SDL  // offscreen runs need the renderer
     out.str("");
     o.mode = Options::Mode::Offscreen;
     ASSERT_EQ(run_script(o, script, "t.txt", out, err), kExitOk) << err.str();
     EXPECT_EQ(out.str(), "{\"step\":171,\"section\":\"home\",\"ads_cs.showad_on\":\"\"}\n")
         << "the play button lies under the card's popup";
+#endif
+}
+
+// Lines of step 0 say how the run starts: the seed, the advertising switch and the progress
+// the store holds before the game reads it. The command line has the last word.
+TEST(RunnerRun, StartUpLinesSeedTheRunSwitchAdsAndFillTheStore) {
+    const std::string probe = "200 tap 0 100\n260 dump bg_random unit[1] unit[6] unit[9]\n";
+    Result seeded = run("0 seed 42\n" + probe);
+    ASSERT_EQ(seeded.status, kExitOk) << seeded.err;
+    EXPECT_EQ(seeded.out, run(probe, {"--seed", "42"}).out);
+    EXPECT_NE(seeded.out, run(probe).out) << "the seed changes the opening";
+    EXPECT_EQ(run("0 seed 42\n" + probe, {"--seed", "1"}).out, run(probe).out);
+
+    Result ads = run("0 ads off\n1 ad ready\n1 expect ads_cs.add_on == \"off\"\n");
+    EXPECT_EQ(ads.status, kExitOk) << ads.err;
+    Result ads_on = run("0 ads off\n1 expect ads_cs.add_on == \"on\"\n", {"--ads", "on"});
+    EXPECT_EQ(ads_on.status, kExitOk) << ads_on.err;
+
+    // The store is read when the logo hands over to the home screen; a key given twice keeps
+    // its last value.
+    Result store = run(
+        "0 store \"once\" \"once\"\n0 store \"gold\" 7\n0 store \"gold\" 500\n"
+        "0 store \"item plus 2\" \"on\"\n"
+        "1 expect store[\"gold\"] == 500\n"
+        "200 expect gold == 500\n200 expect item_plus[1].bought == \"on\"\n");
+    EXPECT_EQ(store.status, kExitOk) << store.err;
 }
 
 }  // namespace

@@ -16,8 +16,11 @@
 #include "game/menus/menus.h"
 #include "game/menus/storage.h"
 #include "platform/memory_store.h"
+#if RUSHFIELD_HAVE_SQLITE
 #include "platform/store/sqlite_store.h"
+#endif
 #include "tests/test_world.h"
+#include "game/core/pools.h"
 
 namespace rf {
 namespace {
@@ -33,7 +36,7 @@ struct Quad {
 std::vector<Quad> drawn(const Main& m) {
     std::vector<Quad> out;
     for (int i = 1; i < kPlanes; ++i) {
-        const class8_plane& p = m.plane[static_cast<std::size_t>(i)];
+        const class8_plane& p = at(m.plane, i);
         if (p.o != "on") continue;
         out.push_back({p.kind, p.name, p.kind == "text" ? p.text : "", p.xx, p.yy, p.w, p.h,
                        p.frame, p.screen_move.empty()});
@@ -356,6 +359,7 @@ TEST_F(LostRun, TheFirstLostRunShowsAnInterstitialAndASecondSoonAfterDoesNot) {
     EXPECT_EQ(w.platform.store.get_int("gold"), 2) << "both runs were paid";
 }
 
+#if RUSHFIELD_HAVE_SQLITE  // the progress file needs the SQLite store
 TEST(ResultScreenOnDisk, ThePurseSurvivesAKillRightAfterTheCommit) {
     namespace fs = std::filesystem;
     const fs::path file =
@@ -398,6 +402,7 @@ TEST(ResultScreenOnDisk, ThePurseSurvivesAKillRightAfterTheCommit) {
     store.reset();
     remove_all();
 }
+#endif
 
 }  // namespace
 }  // namespace rf

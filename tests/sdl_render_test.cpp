@@ -1040,13 +1040,11 @@ TEST(SdlRenderSetup, AFontThatFailsToLoadIsNamed) {
     struct Case {
         const char* what;
         std::string bytes;
-        bool folder;
     };
     const Case cases[] = {
-        {"not a font", "these bytes are no TrueType font at all", false},
-        {"an empty file", "", false},
-        {"a font cut short", "\x00\x01\x00\x00\x00\x0f\x00\x80", false},
-        {"a folder in its place", "", true},
+        {"not a font", "these bytes are no TrueType font at all"},
+        {"an empty file", ""},
+        {"a font cut short", std::string("\x00\x01\x00\x00\x00\x0f\x00\x80", 8)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1055,30 +1053,49 @@ TEST(SdlRenderSetup, AFontThatFailsToLoadIsNamed) {
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "fonts");
         const std::filesystem::path font = root / "fonts" / "DejaVuSans.ttf";
-        if (c.folder)
-            std::filesystem::create_directories(font);
-        else
-            std::ofstream(font, std::ios::binary) << c.bytes;
+        std::ofstream(font, std::ios::binary) << c.bytes;
         FileResources resources(root);
-        ASSERT_EQ(find_label_font(resources), font.string()) << "the game's own font comes first";
+        LabelFont found;
         std::string error;
+        ASSERT_TRUE(read_label_font(resources.files(), found, error)) << error;
+        ASSERT_EQ(found.name, font.string()) << "the game's own font comes first";
         EXPECT_EQ(OffscreenRenderer::create(resources, error), nullptr);
         EXPECT_EQ(error.rfind("cannot load '" + font.string() + "': ", 0), 0u) << error;
         std::filesystem::remove_all(root);
     }
 
-    // A font file that is not there at all, handed to the cache directly.
+    // Font bytes that are not there at all, handed to the cache directly.
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
     ASSERT_NE(r, nullptr) << SDL_GetError();
     {
         TextCache cache;
         std::string error;
-        EXPECT_FALSE(cache.init(r, "/nonexistent/font.ttf", error));
+        LabelFont none;
+        none.name = "/nonexistent/font.ttf";
+        EXPECT_FALSE(cache.init(r, std::move(none), error));
         EXPECT_EQ(error.rfind("cannot load '/nonexistent/font.ttf': ", 0), 0u) << error;
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(target);
+}
+
+// A folder where the game's own font should be: the labels fall back to the system's copy of
+// the same face rather than failing, and say where the font came from.
+TEST(SdlRenderSetup, AFolderInPlaceOfTheFontFallsBackToTheSystemCopy) {
+    const std::filesystem::path system_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(system_font)) GTEST_SKIP() << "no system copy of the font";
+    auto root = std::filesystem::temp_directory_path() /
+                ("rf_sdl_font_dir_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "fonts" / "DejaVuSans.ttf");
+    FileResources resources(root);
+    LabelFont found;
+    std::string error;
+    ASSERT_TRUE(read_label_font(resources.files(), found, error)) << error;
+    EXPECT_EQ(found.name, system_font.string());
+    EXPECT_FALSE(found.bytes.empty());
+    std::filesystem::remove_all(root);
 }
 
 // The cache on its own: a bounded number of texts, the one used longest ago goes first.
@@ -1087,10 +1104,12 @@ TEST(TextCacheTest, EvictsTheLeastRecentlyUsedText) {
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
     ASSERT_NE(r, nullptr) << SDL_GetError();
     {
-        FileResources none(std::filesystem::temp_directory_path());
+        FolderFiles none(std::filesystem::temp_directory_path());
         TextCache cache(2);
         std::string error;
-        ASSERT_TRUE(cache.init(r, find_label_font(none), error)) << error;
+        LabelFont font;
+        ASSERT_TRUE(read_label_font(none, font, error)) << error;
+        ASSERT_TRUE(cache.init(r, std::move(font), error)) << error;
         auto raster = [&](const char* text) {
             long before = cache.rasterisations();
             const TextCache::Text* t = cache.get(text, 30, TextAlign::UpperCenter);

@@ -9,6 +9,7 @@
 #include "game/core/pipeline.h"
 #include "game/menus/menus.h"
 #include "tests/menu_world.h"
+#include "game/core/pools.h"
 
 namespace rf::test {
 namespace {
@@ -184,9 +185,9 @@ TEST(SettingsRelease, AButtonTakesItFromTheBattlefield) {
         MenuWorld w("play");
         card_upload(*w.m);
         unit_add2(*w.m, 0, -255, 0);
-        w.m->unit[static_cast<std::size_t>(w.m->ireturning)].team = 0;
+        at(w.m->unit, w.m->ireturning).team = 0;
         unit_add2(*w.m, 900, -255, 0);
-        w.m->unit[static_cast<std::size_t>(w.m->ireturning)].team = 1;
+        at(w.m->unit, w.m->ireturning).team = 1;
         w.m->button_cfg = "on";
         w.turn_with(true, true, on_button ? 303.75 : 100, on_button ? 305 : 0);
         EXPECT_EQ(w.m->mute_sound, on_button ? "on" : "");

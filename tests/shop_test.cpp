@@ -10,6 +10,7 @@
 #include "game/menus/menus.h"
 #include "game/menus/storage.h"
 #include "tests/menu_world.h"
+#include "game/core/pools.h"
 
 namespace rf::test {
 namespace {
@@ -21,11 +22,11 @@ struct ShopWorld : MenuWorld {
         release(398.75, row_y(i) + 25);
         step(menu_item);
     }
-    void own(int i) { m->item_plus[static_cast<std::size_t>(i)].bought = "on"; }
+    void own(int i) { at(m->item_plus, i).bought = "on"; }
     std::set<int> equipped() const {
         std::set<int> out;
         for (int i = 0; i < kItemPlus; ++i)
-            if (m->item_plus[static_cast<std::size_t>(i)].select != -1) out.insert(i);
+            if (at(m->item_plus, i).select != -1) out.insert(i);
         return out;
     }
     int stored(std::string_view key) { return platform.store.get_int(key); }
@@ -273,7 +274,7 @@ TEST(PurchaseWindow, BuysWithEnoughCoinsAndStoresThePurseFirst) {
         EXPECT_TRUE(w.heard_button()) << "the BUY area sounds, bought or not";
         EXPECT_EQ(w.m->gold, c.after);
         EXPECT_EQ(w.platform.store.get_int("gold"), static_cast<int>(c.after));
-        EXPECT_EQ(w.m->item_plus[static_cast<std::size_t>(c.item)].bought, c.buys ? "on" : "");
+        EXPECT_EQ(at(w.m->item_plus, c.item).bought, c.buys ? "on" : "");
         EXPECT_EQ(w.platform.store.get_string(key), c.buys ? "on" : "");
         EXPECT_EQ(w.m->menu, c.buys ? "" : "buy item " + std::to_string(c.item));
     }

@@ -6,6 +6,7 @@
 
 #include "game/menus/menus.h"
 #include "tests/menu_world.h"
+#include "game/core/pools.h"
 
 namespace rf::test {
 namespace {
@@ -49,7 +50,7 @@ TEST(TopBar, ShowsThePurseAndTheEquippedIconsInSlotOrder) {
         MenuWorld w("home");
         w.m->gold = 12345;
         double stamp = 100;
-        for (int k : c.equipped) w.m->item_plus[static_cast<std::size_t>(k)].select = stamp++;
+        for (int k : c.equipped) at(w.m->item_plus, k).select = stamp++;
         w.step(menu_top);
         const auto icons = w.quads("skill2");
         ASSERT_EQ(icons.size(), c.icons.size());

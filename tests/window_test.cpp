@@ -57,7 +57,7 @@ protected:
     // A store save the disk refuses, so that only a flush can bring it to the disk.
     void refused_save(RealtimeGame& game, double gold) {
         test::g_disk = test::Disk::Full;
-        storage_int_set(game.host()->world(), "gold", gold);
+        storage_int_set(game.host().world(), "gold", gold);
         test::g_disk = test::Disk::Fine;
         ASSERT_NE(gold_on_disk(dir_ / "progress.db"), gold);
     }
@@ -124,13 +124,13 @@ TEST_F(WindowGame, AnAudioDeviceThatGoesAwayIsToldOnceAndTheGamePlaysOn) {
     mic.type = SDL_AUDIODEVICEREMOVED;
     mic.adevice.iscapture = 1;
     SDL_PushEvent(&mic);
-    const double fps = game.host()->world().fps;
-    for (int i = 0; i < 50 && game.host()->world().fps == fps; ++i) {
+    const double fps = game.host().world().fps;
+    for (int i = 0; i < 50 && game.host().world().fps == fps; ++i) {
         SDL_Delay(10);
         EXPECT_TRUE(game.frame());
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_GT(game.host()->world().fps, fps) << "the game goes on";
+    EXPECT_GT(game.host().world().fps, fps) << "the game goes on";
     std::size_t told = 0;
     for (std::size_t at = err.find("audio device went away"); at != std::string::npos;
          at = err.find("audio device went away", at + 1))
@@ -142,7 +142,7 @@ TEST_F(WindowGame, AHomeScreenLeftAloneShowsTheBotPlayingUntilTheyTouchAnything)
     RealtimeGame game;
     ASSERT_EQ(game.open(options_), kExitOk);
     game.attract()->idle_seconds = 0.3;
-    Main& m = game.host()->world();
+    Main& m = game.host().world();
     m.fps = 140;  // most of the logo seen
     auto frames_until = [&](const std::function<bool()>& done) {
         for (int i = 0; i < 400 && !done(); ++i) {

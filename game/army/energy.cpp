@@ -47,7 +47,7 @@ void draw_screen_quad(Main& m, std::string_view nick, double x, double y, std::i
 }  // namespace
 
 void menu_food(Main& m) {
-    if (m.section != "play") return;
+    if (m.section != sections::play) return;
 
     const double f = m.food_cien;
     draw_screen_quad(m, "energy", kMeterX, kMeterY, 0);

@@ -88,7 +88,7 @@ void add_screen_quad(Main& m, std::string_view nick, double x, double y, std::in
 // The dark cover of a button that cannot be pressed.
 void add_cover(Main& m, const class8_boton_skill& b) {
     add_screen_quad(m, "drawpoint", b.xx, b.yy, 0, 150, 140);
-    m.pf.scene->sprite(at(m.plane, m.ireturning).GO).tint = platform::Color{0, 0, 0, 0.7f};
+    plane_tint(m, m.ireturning, platform::Color{0, 0, 0, 0.7f});
 }
 
 // A unit button buys as much of its batch as the cap still has room for, counting the units

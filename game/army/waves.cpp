@@ -30,7 +30,7 @@ constexpr double kLevelMost = 420;     // the level at which the cap reaches 24
 }  // namespace
 
 void enemy_add(Main& m) {
-    if (m.section != "play") return;
+    if (m.section != sections::play) return;
 
     // A raid is due on the first step the energy stands at a multiple of 5 below the cap.
     auto bma = [&m]() -> std::string_view {
@@ -89,7 +89,7 @@ void enemy_add(Main& m) {
 }
 
 void enemy_population(Main& m) {
-    if (m.section != "play") return;
+    if (m.section != sections::play) return;
 
     double f = m.enemy_pop_ar[1];
     double e = m.enemy_pop_ar[4];

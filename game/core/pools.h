@@ -12,11 +12,13 @@
 
 namespace rf {
 
+// Whether i is a slot of the pool.
 template <class T, std::size_t N>
 constexpr bool in_pool(const std::array<T, N>&, std::int32_t i) {
     return i >= 0 && static_cast<std::size_t>(i) < N;
 }
 
+// The record at slot i, which the caller knows to be inside the pool.
 template <class T, std::size_t N>
 constexpr T& at(std::array<T, N>& pool, std::int32_t i) {
     return pool[static_cast<std::size_t>(i)];
@@ -33,11 +35,14 @@ constexpr std::int32_t slot_or_null(const std::array<T, N>& pool, std::int32_t i
     return in_pool(pool, i) ? i : 0;
 }
 
+// The record at slot i, or the never-used slot 0 when i is outside the pool.
 template <class T, std::size_t N>
 constexpr T& at_or_null(std::array<T, N>& pool, std::int32_t i) {
     return at(pool, slot_or_null(pool, i));
 }
 
+// The same for the unit pool, the one most routines index: whether i is a unit slot, and the
+// unit at slot i.
 inline bool unit_slot(std::int32_t i) { return i >= 0 && i < kUnits; }
 inline class8_unit& unit_at(Main& m, std::int32_t i) { return at(m.unit, i); }
 inline const class8_unit& unit_at(const Main& m, std::int32_t i) { return at(m.unit, i); }

@@ -18,6 +18,7 @@
 #include "game/menus/menus.h"
 #include "game/menus/storage.h"
 #include "game/menus/windows.h"
+#include "game/core/pools.h"
 
 namespace rf {
 
@@ -66,7 +67,7 @@ double price_of(int i) {
     return n;
 }
 
-class8_item_plus& item(Main& m, int i) { return m.item_plus[static_cast<std::size_t>(i)]; }
+class8_item_plus& item(Main& m, int i) { return at(m.item_plus, i); }
 
 bool owned(Main& m, int i) { return text_is(item(m, i).bought, "on"); }
 
@@ -160,7 +161,7 @@ void row(Main& m, int i, double e) {
     if (e > 25) {
         add_plane(m, "basic", "skill2", -397.5, y + 5, i);
         SCR(m);
-        m.plane[static_cast<std::size_t>(m.ireturning)].w *= 0.85;
+        at(m.plane, m.ireturning).w *= 0.85;
     }
     if (item(m, i).bought.empty()) row_button(m, "menu item cell boton buy", i, y, e, 1);
     if (item(m, i).select > -1) row_button(m, "menu item cell boton", i, y, e, 2);

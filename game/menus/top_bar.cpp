@@ -17,6 +17,7 @@
 #include "game/menus/menus.h"
 #include "game/menus/storage.h"
 #include "game/menus/windows.h"
+#include "game/core/pools.h"
 
 namespace rf {
 
@@ -53,9 +54,9 @@ void menu_top(Main& m) {
 
     int drawn = 0;
     for (int k = 0; k < kShopItems; ++k) {
-        if (!(m.item_plus[static_cast<std::size_t>(k)].select > -1)) continue;
+        if (!(at(m.item_plus, k).select > -1)) continue;
         add_plane(m, "basic", "skill2", 118 * drawn - 444.75, 310, k);
-        class8_plane& icon = m.plane[static_cast<std::size_t>(m.ireturning)];
+        class8_plane& icon = at(m.plane, m.ireturning);
         icon.w = 52.5;
         icon.h = 70;
         SCR(m);

@@ -2,15 +2,54 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <unistd.h>
+#define RF_QUIET_AUDIO_OPEN 1
+#endif
+
 namespace rf::platform {
 
 namespace {
+
+// Sends what is written to stderr to /dev/null while it lives: the sound libraries that SDL
+// tries in turn (ALSA first of all) print a dozen lines when there is no device.
+class QuietStderr {
+public:
+    QuietStderr() {
+#ifdef RF_QUIET_AUDIO_OPEN
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+#endif
+    }
+    ~QuietStderr() {
+#ifdef RF_QUIET_AUDIO_OPEN
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 constexpr int kMusicChannel = MixerAudio::kMusicChannel;
 constexpr int kChannels = 16;
 // Several overlapping effects at full volume clip.
 constexpr int kEffectVolume = MIX_MAX_VOLUME * 3 / 8;
 
 bool open_device() {
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -52,16 +91,26 @@ MixerAudio::~MixerAudio() {
     if (open_) Mix_HaltChannel(-1);
     for (Mix_Chunk* c : chunks_)
         if (c != nullptr) Mix_FreeChunk(c);
+    QuietStderr quiet;  // closing a device can be as talkative as opening one
     if (open_) Mix_CloseAudio();
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool MixerAudio::load(int clip, const std::string& file, std::string& why) {
+void MixerAudio::pause(bool paused) {
+    if (!open_) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+bool MixerAudio::load(int clip, const std::string& wav, std::string& why) {
     if (clip < 0) return false;
     if (static_cast<std::size_t>(clip) >= chunks_.size())
         chunks_.resize(static_cast<std::size_t>(clip) + 1, nullptr);
     if (!open_) return true;
-    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+    // The chunk keeps its own copy of the samples.
+    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (c == nullptr) {
         why = Mix_GetError();
         return false;
@@ -96,11 +145,15 @@ void MixerAudio::stop() {
 int SdlResources::load_clip(const std::string& path) {
     int id = files_.load_clip(path);
     if (id < 0) return id;
-    std::string why;
-    if (!audio_.load(id, files_.clips()[static_cast<std::size_t>(id)].string(), why) &&
-        log_ != nullptr)
-        log_->line("cannot decode '" + files_.clips()[static_cast<std::size_t>(id)].string() +
-                   "' (" + why + "): it plays as silence");
+    const std::string& file = files_.clips()[static_cast<std::size_t>(id)];
+    // Without a device nothing is decoded, so the file need not be read.
+    std::string wav;
+    std::string why = "missing or unreadable";
+    const bool ok =
+        (!audio_.is_open() || files_.files().read(file, wav)) && audio_.load(id, wav, why);
+    if (!ok && log_ != nullptr)
+        log_->line("cannot decode '" + files_.files().where(file) + "' (" + why +
+                   "): it plays as silence");
     return id;
 }
 

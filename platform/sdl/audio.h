@@ -2,7 +2,8 @@
 // The game's one audio source over SDL2_mixer: a music clip on a reserved channel that a new
 // clip replaces from its start, and one-shot effects on the other channels, which overlap and
 // leave the music alone. With no audio device it falls back to SDL's dummy driver, and failing
-// that it stays silent: sound never keeps the game from starting.
+// that it stays silent: sound never keeps the game from starting. What the audio libraries
+// print while the device is looked for is not shown: the game says in one line what happened.
 
 #include <SDL_mixer.h>
 
@@ -26,13 +27,15 @@ public:
     std::string open();
     bool is_open() const { return open_; }
 
-    // Decodes a WAV file for the clip id; a clip that cannot be decoded plays as silence.
-    // Returns false (with SDL's reason) only when the device is open and the file fails.
-    bool load(int clip, const std::string& file, std::string& why);
+    // Decodes a WAV file's contents for the clip id; a clip that cannot be decoded plays as
+    // silence. Returns false (with SDL's reason) only when the device is open and it fails.
+    bool load(int clip, const std::string& wav, std::string& why);
 
     void play(int clip, bool loop) override;
     void play_one_shot(int clip) override;
     void stop() override;
+    // Holds every channel where it is while the game is paused, and lets it play on.
+    void pause(bool paused);
 
     // The decoded clip, null when it has none (no device, or it could not be decoded).
     Mix_Chunk* chunk(int clip) const;
@@ -45,7 +48,7 @@ private:
     std::vector<Mix_Chunk*> chunks_;
 };
 
-// Resources for the window: the asset folder's sheets and clips, with every clip also decoded
+// Resources for the window: the asset files' sheets and clips, with every clip also decoded
 // into the mixer so that its id plays.
 class SdlResources final : public Resources {
 public:

@@ -16,6 +16,19 @@ void SdlInput::begin_frame() {
     went_up_ = false;
 }
 
+bool SdlInput::tap_at(double world_x, double world_y) {
+    if (held_) return false;
+    tap_ = true;
+    tap_x_ = world_x;
+    tap_y_ = world_y;
+    return true;
+}
+
+void SdlInput::drop_pending() {
+    went_down_ = went_up_ = held_ = back_ = tap_ = false;
+    finger_down_ = false;
+}
+
 void SdlInput::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:

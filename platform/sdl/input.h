@@ -15,18 +15,28 @@ namespace rf::platform {
 
 class SdlInput final : public Input {
 public:
-    bool pointer_went_down() const override { return went_down_; }
-    bool pointer_went_up() const override { return went_up_; }
+    bool pointer_went_down() const override { return went_down_ || tap_; }
+    bool pointer_went_up() const override { return went_up_ || tap_; }
     bool pointer_held() const override { return held_; }
-    double pointer_world_x() const override { return world_x_; }
-    double pointer_world_y() const override { return world_y_; }
+    double pointer_world_x() const override { return tap_ ? tap_x_ : world_x_; }
+    double pointer_world_y() const override { return tap_ ? tap_y_ : world_y_; }
     bool back_key_down() const override { return back_; }  // pressed, not yet seen by a step
 
     // A new rendered frame: presses and releases of the last one are forgotten; a back key press
-    // that no step has seen yet is kept.
+    // or a tap that no step has seen yet is kept.
     void begin_frame();
-    // A step has run on this input: the back key press it saw is used up.
-    void step_seen() override { back_ = false; }
+    // A step has run on this input: the back key press and the tap it saw are used up.
+    void step_seen() override {
+        back_ = false;
+        tap_ = false;
+    }
+    // A press and release at a place of the view (a key standing for a button), seen by the
+    // next step as a finger's tap there. Refused while the pointer is held: there is one
+    // pointer, and it is busy.
+    bool tap_at(double world_x, double world_y);
+    // Forgets every press, release and tap not yet seen, and lets go of the pointer (the game
+    // was paused: what happened meanwhile was not meant for it).
+    void drop_pending();
     // Takes the pointer and key events it knows; others pass untouched.
     void handle(const SDL_Event& e);
     // Samples the pointer position in world units of the view.
@@ -36,6 +46,8 @@ private:
     enum class Source { None, Mouse, Touch };
 
     bool went_down_ = false, went_up_ = false, held_ = false, back_ = false;
+    bool tap_ = false;
+    double tap_x_ = 0, tap_y_ = 0;
     double world_x_ = 0, world_y_ = 0;
     Source source_ = Source::None;
     SDL_FingerID finger_ = 0;

@@ -65,6 +65,8 @@ public:
 
     void set_effect_drawer(EffectDrawer* drawer) override { scene_->set_effect_drawer(drawer); }
 
+    void set_log(Log* log) override { scene_->set_log(log); }
+
     void set_overlay_drawer(OverlayDrawer* drawer) override { scene_->set_overlay_drawer(drawer); }
 
     void show_particles() override {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/assets.h"
+#include "platform/platform.h"
 #include "platform/scene.h"
 
 namespace rf::platform {
@@ -32,6 +33,8 @@ public:
     virtual void set_overlay_drawer(OverlayDrawer* drawer) = 0;
     // Draws the effects with a particle drawer of its own, made and destroyed with it.
     virtual void show_particles() = 0;
+    // Where the renderer reports what fails after it was made (a sheet on its first use).
+    virtual void set_log(Log* log) = 0;
     // Textures made so far by the renderer, its label cache and its own particle drawer.
     virtual long textures_created() const = 0;
 

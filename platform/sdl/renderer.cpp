@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
+
+#include "platform/sdl/sdl_files.h"
 
 namespace rf::platform {
 
@@ -66,13 +66,18 @@ void clip_to_view(float& lo, float& hi, int n, bool mirrored, int view, int& fir
 }
 }  // namespace
 
-std::string find_label_font(const FileResources& resources) {
-    std::filesystem::path own = resources.root() / "fonts" / "DejaVuSans.ttf";
-    std::error_code ec;
-    if (std::filesystem::exists(own, ec)) return own.string();
-    const char* system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (std::filesystem::exists(system, ec)) return system;
-    return own.string();  // so that the message names the file the build should have copied
+bool read_label_font(FileSource& files, LabelFont& font, std::string& error) {
+    const char* own = "fonts/DejaVuSans.ttf";
+    font.name = files.where(own);
+    if (files.read(own, font.bytes)) return true;
+    SdlFiles system("/usr/share/fonts/truetype/dejavu");
+    if (system.read("DejaVuSans.ttf", font.bytes)) {
+        font.name = system.where("DejaVuSans.ttf");
+        return true;
+    }
+    // The message names the file the build should have copied.
+    error = "cannot load '" + font.name + "': missing or unreadable";
+    return false;
 }
 
 bool SceneRenderer::init(SDL_Renderer* renderer, const FileResources& resources,
@@ -83,7 +88,9 @@ bool SceneRenderer::init(SDL_Renderer* renderer, const FileResources& resources,
         error = std::string("cannot start the PNG loader: ") + IMG_GetError();
         return false;
     }
-    if (!text_.init(renderer, find_label_font(resources), error)) return false;
+    LabelFont font;
+    if (!read_label_font(resources.files(), font, error)) return false;
+    if (!text_.init(renderer, std::move(font), error)) return false;
     items_.reserve(1024);
     // Small sheets (units, buttons, bars) are uploaded now, so that a battle never waits for
     // them; the few large ones (backdrop tiles, full-view menus, the logo) on their first use
@@ -105,15 +112,22 @@ SceneRenderer::~SceneRenderer() {
 }
 
 namespace {
-SDL_Surface* decode_argb(const SheetInfo& info, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(info.png.string().c_str());
+SDL_Surface* decode_argb(FileSource& files, const SheetInfo& info, std::string& error) {
+    std::string bytes;
+    if (!files.read(info.png, bytes)) {
+        error = "cannot load '" + files.where(info.png) + "': missing or unreadable";
+        return nullptr;
+    }
+    SDL_Surface* loaded =
+        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (loaded == nullptr) {
-        error = "cannot load '" + info.png.string() + "': " + IMG_GetError();
+        error = "cannot load '" + files.where(info.png) + "': " + IMG_GetError();
         return nullptr;
     }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    if (argb == nullptr) error = "cannot convert '" + info.png.string() + "': " + SDL_GetError();
+    if (argb == nullptr)
+        error = "cannot convert '" + files.where(info.png) + "': " + SDL_GetError();
     return argb;
 }
 }  // namespace
@@ -122,7 +136,7 @@ SDL_Texture* SceneRenderer::upload(SDL_Surface* surface, const SheetInfo& info,
                                    std::string& error) {
     SDL_Texture* t = surface != nullptr ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
     if (t == nullptr) {
-        error = "cannot upload '" + info.png.string() + "': " + SDL_GetError();
+        error = "cannot upload '" + resources_->files().where(info.png) + "': " + SDL_GetError();
         return nullptr;
     }
     ++textures_created_;
@@ -133,7 +147,7 @@ SDL_Texture* SceneRenderer::upload(SDL_Surface* surface, const SheetInfo& info,
 
 bool SceneRenderer::load_image(const SheetInfo& info, Sheet& sheet, std::string& error) {
     sheet.image_tried = true;
-    SDL_Surface* argb = decode_argb(info, error);
+    SDL_Surface* argb = decode_argb(resources_->files(), info, error);
     if (argb == nullptr) return false;
     sheet.image = upload(argb, info, error);
     SDL_FreeSurface(argb);
@@ -143,12 +157,13 @@ bool SceneRenderer::load_image(const SheetInfo& info, Sheet& sheet, std::string&
 // The silhouette is made the first time a sprite of the sheet flashes: most sheets never do.
 bool SceneRenderer::load_silhouette(const SheetInfo& info, Sheet& sheet, std::string& error) {
     sheet.silhouette_tried = true;
-    SDL_Surface* argb = decode_argb(info, error);
+    SDL_Surface* argb = decode_argb(resources_->files(), info, error);
     if (argb == nullptr) return false;
     SDL_Surface* white = make_silhouette(argb);
     SDL_FreeSurface(argb);
     if (white == nullptr) {
-        error = "cannot make the flash of '" + info.png.string() + "': " + SDL_GetError();
+        error = "cannot make the flash of '" + resources_->files().where(info.png) +
+                "': " + SDL_GetError();
         return false;
     }
     sheet.silhouette = upload(white, info, error);
@@ -160,8 +175,8 @@ SDL_Texture* SceneRenderer::image(std::size_t i) {
     Sheet& sheet = sheets_[i];
     if (sheet.image == nullptr && !sheet.image_tried) {
         std::string error;
-        if (!load_image(resources_->sheets()[i], sheet, error))
-            std::fprintf(stderr, "rushfield: %s\n", error.c_str());
+        if (!load_image(resources_->sheets()[i], sheet, error) && log_ != nullptr)
+            log_->line(error);
     }
     return sheet.image;
 }
@@ -170,8 +185,8 @@ SDL_Texture* SceneRenderer::silhouette(std::size_t i) {
     Sheet& sheet = sheets_[i];
     if (sheet.silhouette == nullptr && !sheet.silhouette_tried) {
         std::string error;
-        if (!load_silhouette(resources_->sheets()[i], sheet, error))
-            std::fprintf(stderr, "rushfield: %s\n", error.c_str());
+        if (!load_silhouette(resources_->sheets()[i], sheet, error) && log_ != nullptr)
+            log_->line(error);
     }
     return sheet.silhouette;
 }
@@ -317,20 +332,29 @@ void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
 }
 
 void SceneRenderer::draw_label(const TextLabel& l) {
-    const TextCache::Text* t = text_.get(l.text, l.font_size, l.align);
+    // Text is rasterised at the pixels the view is shown at, so that it stays crisp in a large
+    // window or on a high-density screen; its rectangle in the view stays the same.
+    float scale = 1;
+    SDL_RenderGetScale(renderer_, &scale, nullptr);
+    if (!(scale > 1.01f)) scale = 1;
+    const int pixel_size = static_cast<int>(std::lround(static_cast<float>(l.font_size) * scale));
+    const TextCache::Text* t = text_.get(l.text, pixel_size, l.align);
     if (t == nullptr || t->texture == nullptr) return;
     if (!std::isfinite(l.x) || !std::isfinite(l.y)) return;
     Uint8 alpha = channel(l.color.a);
     if (alpha == 0) return;
+    // Texts are rasterised at the output's own pixel scale and drawn back at view size.
+    const float w = static_cast<float>(t->w) / scale;
+    const float h = static_cast<float>(t->h) / scale;
+    const float line_h = static_cast<float>(t->line_h) / scale;
     // The pivot is a point of the label's rectangle, in fractions from its lower left. The
     // rectangle is one line tall and every alignment is an upper one, so the first line sits
     // where a one-line text would and further lines run on below it.
-    float left = std::round(view_x(l.x) - l.pivot_x * static_cast<float>(t->w));
-    float top = std::round(view_y(l.y) - (1.0f - l.pivot_y) * static_cast<float>(t->line_h));
+    float left = std::round(view_x(l.x) - l.pivot_x * w);
+    float top = std::round(view_y(l.y) - (1.0f - l.pivot_y) * line_h);
     // The outline reaches beyond the text's rectangle and moves no letter.
-    const float pad = static_cast<float>(t->pad);
-    SDL_FRect dst{left - pad, top - pad, static_cast<float>(t->w) + 2 * pad,
-                  static_cast<float>(t->h) + 2 * pad};
+    const float pad = static_cast<float>(t->pad) / scale;
+    SDL_FRect dst{left - pad, top - pad, w + 2 * pad, h + 2 * pad};
     SDL_SetTextureColorMod(t->texture, channel(l.color.r), channel(l.color.g), channel(l.color.b));
     SDL_SetTextureAlphaMod(t->texture, alpha);
     SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/platform.h"
 #include "platform/scene.h"
 #include "platform/sdl/text_cache.h"
 
@@ -52,11 +53,21 @@ public:
 
     // Effects draw nothing until a drawer is set; the drawer must outlive its use.
     void set_effect_drawer(EffectDrawer* drawer) { effect_drawer_ = drawer; }
+    // Where a sheet that fails on its first use, or a font size that cannot be opened, is
+    // reported; nowhere until set. The log must outlive its use.
+    void set_log(Log* log) {
+        log_ = log;
+        text_.set_log(log);
+    }
     // Drawn last, over everything; the drawer must outlive its use.
     void set_overlay_drawer(OverlayDrawer* drawer) { overlay_drawer_ = drawer; }
 
     // Textures made so far: the sheets' and the label cache's. In steady state it stays put.
     long textures_created() const { return textures_created_ + text_.textures_created(); }
+
+    // Draws one label over what is drawn so far, as the scene's labels are drawn (the app's
+    // cards over the game).
+    void draw_text(const TextLabel& label) { draw_label(label); }
 
     TextCache& text_cache() { return text_; }
     const TextCache& text_cache() const { return text_; }
@@ -99,12 +110,14 @@ private:
     std::vector<Item> items_;  // reused every frame so drawing does not allocate
     TextCache text_;
     EffectDrawer* effect_drawer_ = nullptr;
+    Log* log_ = nullptr;
     OverlayDrawer* overlay_drawer_ = nullptr;
     long textures_created_ = 0;
     long frame_ = 0;  // frames drawn so far
 };
 
-// The font for labels: the asset folder's copy, else the system's DejaVu Sans.
-std::string find_label_font(const FileResources& resources);
+// The font for labels: the asset folder's copy (fonts/DejaVuSans.ttf), else the system's DejaVu
+// Sans. False with a message naming the asset folder's copy when neither can be read.
+bool read_label_font(FileSource& files, LabelFont& font, std::string& error);
 
 }  // namespace rf::platform

@@ -1,8 +1,8 @@
 #include "platform/sdl/text_cache.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
+#include <string>
 
 namespace rf::platform {
 
@@ -29,9 +29,9 @@ TextCache::~TextCache() {
     if (ttf_started_) TTF_Quit();
 }
 
-bool TextCache::init(SDL_Renderer* renderer, const std::string& font_file, std::string& error) {
+bool TextCache::init(SDL_Renderer* renderer, LabelFont label_font, std::string& error) {
     renderer_ = renderer;
-    font_file_ = font_file;
+    font_ = std::move(label_font);
     if (!ttf_started_) {
         if (TTF_Init() != 0) {
             error = std::string("cannot start the font renderer: ") + TTF_GetError();
@@ -40,7 +40,7 @@ bool TextCache::init(SDL_Renderer* renderer, const std::string& font_file, std::
         ttf_started_ = true;
     }
     if (font(30) == nullptr) {
-        error = "cannot load '" + font_file + "': " + TTF_GetError();
+        error = "cannot load '" + font_.name + "': " + TTF_GetError();
         return false;
     }
     entries_.reserve(capacity_);
@@ -50,11 +50,15 @@ bool TextCache::init(SDL_Renderer* renderer, const std::string& font_file, std::
 const TextCache::Font* TextCache::font(int size) {
     for (const Font& f : fonts_)
         if (f.size == size) return &f;
+    auto open = [&] {
+        return TTF_OpenFontRW(
+            SDL_RWFromConstMem(font_.bytes.data(), static_cast<int>(font_.bytes.size())), 1, size);
+    };
     // Two faces per size: switching one face between plain and stroked would drop its glyph
     // cache every time.
-    TTF_Font* fill = TTF_OpenFont(font_file_.c_str(), size);
+    TTF_Font* fill = open();
     if (fill == nullptr) return nullptr;
-    TTF_Font* outline = TTF_OpenFont(font_file_.c_str(), size);
+    TTF_Font* outline = open();
     if (outline == nullptr) {
         TTF_CloseFont(fill);
         return nullptr;
@@ -142,9 +146,9 @@ void blend_over(SDL_Surface* dst, const SDL_Surface* src, int dx, int dy) {
 bool TextCache::rasterise(std::string_view text, int size, TextAlign align, Text& out) {
     const Font* f = font(size);
     if (f == nullptr) {
-        if (!reported_font_error_) {
-            std::fprintf(stderr, "rushfield: cannot open the label font at size %d: %s\n", size,
-                         TTF_GetError());
+        if (!reported_font_error_ && log_ != nullptr) {
+            log_->line("cannot open the label font at size " + std::to_string(size) + ": " +
+                       TTF_GetError());
             reported_font_error_ = true;
         }
         return false;

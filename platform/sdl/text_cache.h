@@ -14,9 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/scene.h"
 
 namespace rf::platform {
+
+// A font file's contents: the font library reads its faces from them as long as it is open.
+struct LabelFont {
+    std::string bytes;
+    std::string name;  // where it was read from, for messages
+};
 
 class TextCache {
 public:
@@ -35,12 +42,16 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // Opens the font file on first use of each size; false with a message if it cannot be read.
-    bool init(SDL_Renderer* renderer, const std::string& font_file, std::string& error);
+    // Keeps the font and opens it for each size on the size's first use; false with a message
+    // if it is no font.
+    bool init(SDL_Renderer* renderer, LabelFont label_font, std::string& error);
 
     // The text laid out in lines ("\n" breaks), each aligned within the widest; null for the
     // empty text and when the font fails.
     const Text* get(std::string_view text, int font_size, TextAlign align);
+
+    // Where a font size that cannot be opened is reported, once; nowhere until set.
+    void set_log(Log* log) { log_ = log; }
 
     long rasterisations() const { return rasterisations_; }  // texts rendered with the font so far
     long textures_created() const { return textures_created_; }
@@ -67,7 +78,7 @@ private:
     bool rasterise(std::string_view text, int size, TextAlign align, Text& out);
 
     SDL_Renderer* renderer_ = nullptr;
-    std::string font_file_;
+    LabelFont font_;
     bool ttf_started_ = false;
     std::vector<Font> fonts_;
     std::vector<Entry> entries_;
@@ -76,6 +87,7 @@ private:
     long rasterisations_ = 0;
     long textures_created_ = 0;
     bool reported_font_error_ = false;
+    Log* log_ = nullptr;
 };
 
 }  // namespace rf::platform

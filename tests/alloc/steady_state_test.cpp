@@ -250,7 +250,7 @@ TEST(SteadyState, SkillBarStepsAllocateNothing) {
         }
         for (int k = live_enemies; k < 3; ++k) {
             unit_add2(m, 600 + 40 * k, -255, 0);
-            m.unit[static_cast<std::size_t>(m.ireturning)].team = 1;
+            at(m.unit, m.ireturning).team = 1;
         }
         const Tap& t = round[i % 10];
         w.platform.input.x = t.x;
@@ -282,7 +282,7 @@ TEST(SteadyState, SkillBarStepsAllocateNothing) {
             if (u.o != "on" || u.team != 0) continue;
             ++players;
             healing += u.tinta_heal > 0 ? 1 : 0;
-            fury += u.attacks < m.card[static_cast<std::size_t>(u.idx)].attacks ? 1 : 0;
+            fury += u.attacks < at(m.card, u.idx).attacks ? 1 : 0;
         }
         placements += players > live_before ? 1 : 0;
         for (int clip : w.platform.audio.effects) rays += clip == m.sound.snd_flylizi_jelly;

@@ -176,7 +176,7 @@ TEST_F(Executable, AScreenshotThatCannotBeWrittenEndsTheRunNamingItsLine) {
     Run headless = run("--headless --script " + quoted(s.string()));
     EXPECT_EQ(headless.status, kExitBadInput);
     EXPECT_EQ(headless.err,
-              s.string() + ":2: screenshot needs a renderer: run with --offscreen\n");
+              s.string() + ":2: screenshot needs a renderer: run with --offscreen or in a window\n");
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "app/keys.h"
+
+#include <SDL.h>
+
+#include "game/core/names.h"
+#include "game/core/pools.h"
+#include "game/core/text.h"
+#include "game/core/world.h"
+#include "platform/sdl/input.h"
+
+namespace rf::app {
+
+namespace {
+
+// The skill bar's buttons by slot: three unit batches, then the four skills.
+constexpr char kSkillBarKeys[] = {'1', '2', '3', 'q', 'w', 'e', 'r'};
+
+// The home screen's play button takes presses within x (-205, 205), y (57, 174).
+constexpr TapPlace kPlayButton{0, 115.5};
+
+}  // namespace
+
+std::optional<TapPlace> key_tap_place(const Main& m, int key) {
+    if (key == ' ') {
+        if (!text_is(m.section, sections::home)) return std::nullopt;
+        return kPlayButton;
+    }
+    for (int slot = 0; slot < static_cast<int>(sizeof kSkillBarKeys); ++slot) {
+        if (key != kSkillBarKeys[slot]) continue;
+        if (!text_is(m.section, sections::play) || !in_pool(m.boton_skill, slot))
+            return std::nullopt;
+        // The buttons sit where the bar placed them when the battle began.
+        const class8_boton_skill& b = at(m.boton_skill, slot);
+        if (!text_is(b.o, "on")) return std::nullopt;
+        return TapPlace{b.xx, b.yy};
+    }
+    return std::nullopt;
+}
+
+void take_event(platform::SdlInput& input, const Main& m, const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && e.key.repeat == 0) {
+        if (std::optional<TapPlace> place = key_tap_place(m, e.key.keysym.sym))
+            input.tap_at(place->x, place->y);
+    }
+    input.handle(e);
+}
+
+}  // namespace rf::app

@@ -1,0 +1,143 @@
+#include "app/record.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/paths.h"
+#include "game/core/world.h"
+
+namespace rf::app {
+
+ScriptRecorder::~ScriptRecorder() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+bool ScriptRecorder::open(const std::string& file, std::string& error) {
+    file_ = std::fopen(file.c_str(), "wb");
+    if (file_ == nullptr) {
+        error = "cannot write the recording '" + file + "': " + std::strerror(errno);
+        return false;
+    }
+    name_ = file;
+    return true;
+}
+
+void ScriptRecorder::write(const std::string& line) {
+    if (file_ == nullptr) return;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) failed_ = true;
+}
+
+void ScriptRecorder::start(std::uint64_t seed, bool ads_on, platform::KeyValueStore& store) {
+    line_ = "# rushfield " RUSHFIELD_VERSION " recording: rushfield --script FILE replays it\n";
+    line_ += "0 seed " + std::to_string(seed) + "\n";
+    line_ += ads_on ? "0 ads on\n" : "0 ads off\n";
+    for (const platform::KeyValueStore::Entry& e : store.entries()) {
+        line_ += "0 store ";
+        write_json_text(line_, e.key);
+        line_ += ' ';
+        if (e.is_int)
+            line_ += std::to_string(e.int_value);
+        else
+            write_json_text(line_, e.string_value);
+        line_ += '\n';
+    }
+    write(line_);
+    if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
+}
+
+void ScriptRecorder::step_starting(const Main& m, const platform::Input& input) {
+    down_ = m.mouse_down == "on";
+    up_ = m.mouse_up == "on";
+    hold_ = m.mouse_hold == "on";
+    x_ = m.mouse_x;
+    y_ = m.mouse_y;
+    back_ = input.back_key_down();
+}
+
+void ScriptRecorder::write_pointer(const char* verb, long step) {
+    line_ += std::to_string(step);
+    line_ += ' ';
+    line_ += verb;
+    line_ += ' ';
+    write_json_number(line_, x_);
+    line_ += ' ';
+    write_json_number(line_, y_);
+    line_ += '\n';
+    at_x_ = x_;
+    at_y_ = y_;
+}
+
+void ScriptRecorder::step_ran(const Main& m) {
+    const long step = static_cast<long>(m.fps);
+    line_.clear();
+    for (AdEvent e : ads_) {
+        line_ += std::to_string(step);
+        line_ += e == AdEvent::Ready ? " ad ready\n" : e == AdEvent::Expire ? " ad expire\n"
+                                                                            : " ad reward\n";
+    }
+    ads_.clear();
+    if (back_) line_ += std::to_string(step) + " back\n";
+    // The runner's verbs, one frame each: down holds the button, up and tap release it, hold
+    // only holds it. A release and a new press before one step are an up (or a tap) and then
+    // a down or a hold, in the order that leaves the button as the step saw it.
+    if (down_ && up_) {
+        write_pointer("tap", step);
+        if (hold_) write_pointer("down", step);
+    } else if (down_) {
+        write_pointer("down", step);
+    } else if (up_) {
+        write_pointer("up", step);
+        if (hold_) write_pointer("hold", step);
+    } else if (hold_) {
+        write_pointer("hold", step);
+    } else if (x_ != at_x_ || y_ != at_y_) {
+        write_pointer("move", step);
+    }
+    if (line_.empty()) return;
+    write(line_);
+    last_written_ = step;
+    // Flushed with every step that had input, so that a crash keeps the steps up to it.
+    if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
+}
+
+void ScriptRecorder::finish(long last_step) {
+    if (file_ == nullptr) return;
+    if (last_step > last_written_) {
+        // The pointer stays where it is: a line that changes nothing, at the last step.
+        line_ = "# the run ended after this step\n";
+        line_ += std::to_string(last_step) + " move ";
+        write_json_number(line_, at_x_);
+        line_ += ' ';
+        write_json_number(line_, at_y_);
+        line_ += '\n';
+        write(line_);
+    }
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    if (failed_) std::fprintf(stderr, "rushfield: the recording '%s' is incomplete\n", name_.c_str());
+}
+
+void RecordingAds::configure(const std::string& app_id, const std::vector<std::string>& zone_ids,
+                             platform::AdHandlers handlers) {
+    platform::AdHandlers h;
+    ScriptRecorder& r = recorder_;
+    auto ready = std::move(handlers.ready);
+    auto expiring = std::move(handlers.expiring);
+    auto reward = std::move(handlers.reward);
+    h.ready = [&r, ready](platform::AdRef ad) {
+        r.ad_event(ScriptRecorder::AdEvent::Ready);
+        if (ready) ready(ad);
+    };
+    h.expiring = [&r, expiring](platform::AdRef ad) {
+        r.ad_event(ScriptRecorder::AdEvent::Expire);
+        if (expiring) expiring(ad);
+    };
+    h.reward = [&r, reward](const std::string& zone, bool success, const std::string& name,
+                            int amount) {
+        r.ad_event(ScriptRecorder::AdEvent::Reward);
+        if (reward) reward(zone, success, name, amount);
+    };
+    inner_.configure(app_id, zone_ids, std::move(h));
+}
+
+}  // namespace rf::app

@@ -1,0 +1,45 @@
+#pragma once
+// The game's asset files by path, from wherever the target keeps them: a folder on the
+// desktop, the package on a phone, the files a browser page preloaded. Sheets, manifests, clips
+// and the label font are all read through this, never by opening a path directly.
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace rf::platform {
+
+class FileSource {
+public:
+    static constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+
+    virtual ~FileSource() = default;
+    // Reads the file at path (relative to the source, '/' between folders), at most limit
+    // bytes of it, into out; false when it is missing or cannot be read.
+    virtual bool read(std::string_view path, std::string& out, std::size_t limit = kWhole) = 0;
+    // Where the file at path is, as a message names it.
+    virtual std::string where(std::string_view path) const = 0;
+};
+
+// root and path joined by one '/'; an empty root leaves the path as it is.
+std::string join_path(std::string_view root, std::string_view path);
+
+// Files under a root folder: a path is joined to the root.
+class RootedFiles : public FileSource {
+public:
+    explicit RootedFiles(std::string root) : root_(std::move(root)) {}
+    std::string where(std::string_view path) const override { return join_path(root_, path); }
+
+private:
+    std::string root_;
+};
+
+// A folder of the machine, read with the C++ library: for builds without SDL and for tests.
+class FolderFiles final : public RootedFiles {
+public:
+    using RootedFiles::RootedFiles;
+    bool read(std::string_view path, std::string& out, std::size_t limit = kWhole) override;
+};
+
+}  // namespace rf::platform
