@@ -107,6 +107,7 @@ void press(platform::HeadlessInput& in, const Command& c) {
 ScriptRules script_rules(const Options& options, const ScriptView* view) {
     ScriptRules rules;
     rules.screenshots = options.mode == Options::Mode::Offscreen || view != nullptr;
+    rules.presses = !options.bot;  // the bot's hand is the only one on the pointer
     return rules;
 }
 
@@ -183,16 +184,6 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
                std::ostream& out, std::ostream& err, ScriptView* view) {
     const bool offscreen = options.mode == Options::Mode::Offscreen;
     std::string error;
-    if (options.bot) {
-        // The bot's hand is the only one on the pointer and the back key.
-        for (const Command& c : script.commands) {
-            if (c.verb > Command::Verb::Back) continue;
-            err << name << ":" << script.detail(c).line
-                << ": the bot plays the pointer and the back key itself; "
-                << "a script for --bot can set, call, deliver ads and probe, but not press\n";
-            return kExitBadInput;
-        }
-    }
     long last = options.steps_given       ? options.steps
                 : script.commands.empty() ? 1000
                                           : script.last_step;

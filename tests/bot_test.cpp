@@ -7,10 +7,13 @@
 #include <functional>
 #include <limits>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "app/bot.h"
 #include "app/invariants.h"
+#include "app/options.h"
+#include "app/runner.h"
 #include "game/core/world.h"
 #include "game/menus/storage.h"
 #include "tests/test_world.h"
@@ -114,6 +117,26 @@ TEST(Bot, FramesWithoutAStepBringNoNewPresses) {
         w.turn();
     }
     EXPECT_EQ(presses, 1);
+}
+
+// The bot's hand is the only one on the pointer: a script for --bot that presses is refused by
+// its line before the run starts; one that only probes runs.
+TEST(Bot, AScriptForTheBotMayProbeButNotPress) {
+    Options o;
+    o.mode = Options::Mode::Headless;
+    o.bot = true;
+    o.assets = RUSHFIELD_ASSET_DIR;
+    for (const char* press : {"tap 0 0", "down 1 2", "up 1 2", "hold 1 2", "move 1 2", "back"}) {
+        std::ostringstream out, err;
+        const std::string script = "5 set gold 1\n10 " + std::string(press) + "\n";
+        EXPECT_EQ(run_script(o, script, "s", out, err), kExitBadInput) << press;
+        EXPECT_EQ(err.str().rfind("s:2: the bot plays the pointer and the back key itself", 0), 0u)
+            << err.str();
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(run_script(o, "300 expect section != \"logo\"\n300 dump fps\n", "s", out, err), kExitOk)
+        << err.str();
+    EXPECT_EQ(out.str(), "{\"step\":300,\"fps\":300}\n");
 }
 
 // --- the invariants catch what they are there for ---------------------------------------------
