@@ -42,7 +42,7 @@ Value Value::object() {
 }
 
 Value& Value::add(std::string key, Value v) {
-    members.emplace_back(std::move(key), std::move(v));
+    members.push_back({std::move(key), std::move(v)});
     return *this;
 }
 

@@ -18,9 +18,10 @@ struct Value {
     bool single = false;  // a single-precision number: printed in float's shortest form
     std::string text;
     std::vector<Value> items;
-    std::vector<std::pair<std::string, Value>> members;
+    struct Member;  // a key and its value; defined below, once Value is complete
+    std::vector<Member> members;
 
-    static Value null() { return {}; }
+    static Value null();
     static Value of_bool(bool b);
     static Value of_number(double d);
     static Value of_float(float f);
@@ -30,8 +31,21 @@ struct Value {
     Value& add(std::string key, Value v);  // appends a member of an object
 };
 
+// Defined out of the class so that clang does not need Value complete inside it.
+struct Value::Member {
+    std::string first;
+    Value second;
+};
+
+inline Value Value::null() {
+    return {};
+}
+
 // Deep equality; numbers compare as reals, so an integer field equals the same real.
 bool operator==(const Value& a, const Value& b);
+inline bool operator==(const Value::Member& a, const Value::Member& b) {
+    return a.first == b.first && a.second == b.second;
+}
 
 void write_json(std::string& out, const Value& v);
 void write_json_text(std::string& out, std::string_view s);

@@ -1,6 +1,7 @@
 #include "platform/assets.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
 
@@ -87,8 +88,6 @@ bool parse_sheet_manifest(const std::string& text, SheetInfo& sheet, std::string
                 return bad("frame size times the density is not a whole number of pixels");
             f.pixel_w = static_cast<int>(std::lround(pw));
             f.pixel_h = static_cast<int>(std::lround(ph));
-            if (sheet.width > 0 && (f.x + f.pixel_w > sheet.width || f.y + f.pixel_h > sheet.height))
-                return bad("frame outside the sheet");
             sheet.frames.push_back(f);
         } else {
             return bad("unknown entry");
@@ -101,6 +100,13 @@ bool parse_sheet_manifest(const std::string& text, SheetInfo& sheet, std::string
     if (image.empty() || sheet.width <= 0) {
         why = "missing image or size";
         return false;
+    }
+    // Only now, as the size may follow the frames or be given again; in 64 bits, as x may be huge.
+    for (const SpriteFrame& f : sheet.frames) {
+        if (std::int64_t{f.x} + f.pixel_w > sheet.width || std::int64_t{f.y} + f.pixel_h > sheet.height) {
+            why = "frame " + std::to_string(f.index) + " outside the sheet";
+            return false;
+        }
     }
     sheet.png = image;
     return true;

@@ -583,7 +583,7 @@ TEST_F(AssetLoader, RefusesADamagedSheetWithTheFileAndTheReason) {
         {"a frame left of the image", head + "frame 0 -1 0 16 16 8 8\n", good_png, "s.sheet",
          "line 4: bad frame rectangle or pivot"},
         {"a frame past the image's edge", head + "frame 0 50 0 16 16 8 8\n", good_png, "s.sheet",
-         "line 4: frame outside the sheet"},
+         "frame 0 outside the sheet"},
         {"an unknown entry", head + "colour red\n" + frame, good_png, "s.sheet",
          "line 4: unknown entry"},
         {"a size of nothing", "rushfield-sheet 1\nimage s.png\nsize 0 32\n", good_png, "s.sheet",

@@ -10,6 +10,8 @@
 #define RF_QUIET_AUDIO_OPEN 1
 #endif
 
+#include "platform/media_check.h"
+
 namespace rf::platform {
 
 namespace {
@@ -109,8 +111,16 @@ bool MixerAudio::load(int clip, const std::string& wav, std::string& why) {
     if (static_cast<std::size_t>(clip) >= chunks_.size())
         chunks_.resize(static_cast<std::size_t>(clip) + 1, nullptr);
     if (!open_) return true;
-    // The chunk keeps its own copy of the samples.
-    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    // The mixer is handed the clip fitted to what the file holds: it allocates what a file
+    // claims. The chunk keeps its own copy of the samples.
+    std::string bytes = wav;
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        why = "the file is too large";
+        return false;
+    }
+    if (!fit_wav(bytes, why)) return false;
+    Mix_Chunk* c =
+        Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (c == nullptr) {
         why = Mix_GetError();
         return false;

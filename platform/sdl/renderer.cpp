@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/media_check.h"
 #include "platform/sdl/sdl_files.h"
 
 namespace rf::platform {
@@ -118,8 +119,18 @@ SDL_Surface* decode_argb(FileSource& files, const SheetInfo& info, std::string& 
         error = "cannot load '" + files.where(info.png) + "': missing or unreadable";
         return nullptr;
     }
-    SDL_Surface* loaded =
-        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    // The image loader is handed only a whole PNG: one cut short can keep it reading for ever.
+    std::string why;
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
+        why = "the file is too large";
+    else
+        check_png(bytes, why);
+    if (!why.empty()) {
+        error = "cannot load '" + files.where(info.png) + "': " + why;
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_LoadTyped_RW(
+        SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG");
     if (loaded == nullptr) {
         error = "cannot load '" + files.where(info.png) + "': " + IMG_GetError();
         return nullptr;

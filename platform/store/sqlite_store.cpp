@@ -22,6 +22,17 @@ enum class OpenFault {
     damaged,  // unreadable, not a database, failing its check or of a foreign shape
 };
 
+// What the store runs: get, set, has and every entry. A file that does not take them all is not
+// a store of ours. Keys are texts; one of another kind (a damaged type byte) can be neither read
+// nor set, so the listing leaves it out.
+constexpr const char* kStatements[] = {
+    "SELECT value FROM kv WHERE key = ?1",
+    ("INSERT INTO kv (key, value) VALUES (?1, ?2) "
+     "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+    "SELECT 1 FROM kv WHERE key = ?1",
+    "SELECT key, value FROM kv WHERE typeof(key) = 'text' ORDER BY key",
+};
+
 // One channel only: the log prints what it is given where the game's messages go.
 void report(Log* log, const std::string& text) {
     if (log != nullptr)
@@ -40,16 +51,9 @@ public:
 
     // Prepares the statements once; false (with the reason) if the schema does not take them.
     bool prepare(std::string& why) {
-        static const char* const kSql[] = {
-            "SELECT value FROM kv WHERE key = ?1",
-            "INSERT INTO kv (key, value) VALUES (?1, ?2) "
-            "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-            "SELECT 1 FROM kv WHERE key = ?1",
-            "SELECT key, value FROM kv ORDER BY key",
-        };
         sqlite3_stmt** out[] = {&get_, &set_, &has_, &all_};
         for (int i = 0; i < 4; ++i) {
-            if (sqlite3_prepare_v3(db_, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, out[i], nullptr) !=
+            if (sqlite3_prepare_v3(db_, kStatements[i], -1, SQLITE_PREPARE_PERSISTENT, out[i], nullptr) !=
                 SQLITE_OK) {
                 why = sqlite3_errmsg(db_);
                 return false;
@@ -207,7 +211,8 @@ OpenFault check_and_set_up(sqlite3* db, std::string& why) {
         return fault_of(rc);
     };
     std::vector<std::string> rows;
-    if (int rc = query_texts(db, "PRAGMA quick_check", rows); rc != SQLITE_OK) return fail(rc);
+    // The full check: the quick one misses keys out of order, which a lookup then cannot find.
+    if (int rc = query_texts(db, "PRAGMA integrity_check", rows); rc != SQLITE_OK) return fail(rc);
     if (rows.size() != 1 || rows[0] != "ok") {
         why = "integrity check failed: " + (rows.empty() ? std::string("no answer") : rows[0]);
         return OpenFault::damaged;
@@ -221,17 +226,33 @@ OpenFault check_and_set_up(sqlite3* db, std::string& why) {
     if (int rc = query_texts(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", rows);
         rc != SQLITE_OK)
         return fail(rc);
-    bool fresh = rows.empty();
+    // Fresh only when it holds nothing at all: a schema of no tables is damaged or foreign.
+    std::vector<std::string> objects;
+    if (int rc = query_texts(db, "SELECT count(*) FROM sqlite_schema", objects); rc != SQLITE_OK)
+        return fail(rc);
+    bool fresh = objects == std::vector<std::string>{"0"};
     if (!fresh) {
-        std::vector<std::string> id, columns;
+        // Besides indexes, the one table: a trigger or a view could turn a set into anything.
+        std::vector<std::string> id, columns, others;
+        if (int rc = query_texts(db, "SELECT count(*) FROM sqlite_schema WHERE type <> 'index'", others);
+            rc != SQLITE_OK)
+            return fail(rc);
         if (int rc = query_texts(db, "PRAGMA application_id", id); rc != SQLITE_OK) return fail(rc);
         if (int rc = query_texts(db, "SELECT name FROM pragma_table_info('kv') ORDER BY cid", columns);
             rc != SQLITE_OK)
             return fail(rc);
         if (id.size() != 1 || id[0] != std::to_string(kApplicationId) || rows.size() != 1 ||
-            rows[0] != "kv" || columns != std::vector<std::string>{"key", "value"}) {
+            rows[0] != "kv" || columns != std::vector<std::string>{"key", "value"} ||
+            others != std::vector<std::string>{"1"}) {
             why = "not a progress store (unexpected tables)";
             return OpenFault::damaged;
+        }
+        // Before anything is written, so that a file refused here is kept as it was.
+        for (const char* sql : kStatements) {
+            sqlite3_stmt* s = nullptr;
+            int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+            sqlite3_finalize(s);
+            if (rc != SQLITE_OK) return fail(rc);
         }
     }
 
