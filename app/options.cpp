@@ -22,7 +22,8 @@ std::string resolve_asset_dir(const Options& o) {
 const char* usage() {
     return "usage: rushfield [--headless | --offscreen] [--seed N] [--steps N] [--script FILE]\n"
            "                 [--record FILE] [--store FILE] [--ads on|off] [--ads-config FILE]\n"
-           "                 [--assets DIR] [--window WxH] [--fullscreen] [--help] [--version]\n"
+           "                 [--assets DIR] [--window WxH] [--fullscreen] [--bot [SEED]]\n"
+           "                 [--save-log FD] [--help] [--version]\n"
            "\n"
            "  (no mode)      play in a window, in real time, with sound\n"
            "  --headless     no window, no audio, no rendering: one frame and one step per turn\n"
@@ -45,6 +46,10 @@ const char* usage() {
            "  --window WxH   the window's size in screen points, 320 to 16384 a side (default:\n"
            "                 the size it had when the game last closed, else 1280x720)\n"
            "  --fullscreen   start in full screen\n"
+           "  --bot [SEED]   the autoplayer plays, with the pointer and the back key only\n"
+           "                 (default seed: the game's)\n"
+           "  --save-log FD  tell every save of the progress on file descriptor FD: a line\n"
+           "                 `try N KEY i|s VALUE` before it, `saved N` once it is on disk\n"
            "  --help         print this text\n"
            "  --version      print the version\n"
            "\n"
@@ -123,7 +128,28 @@ ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::s
             continue;
         }
         std::string_view v;
-        if (arg == "--seed") {
+        if (arg == "--bot") {
+            o.bot = true;
+            // The seed is optional: a following word is the bot's only if it is a number.
+            if (has_inline) {
+                if (!whole_number(value, o.bot_seed)) {
+                    error = "--bot takes a whole number from 0 as its seed, not '" +
+                            std::string(value) + "'";
+                    return ParseOutcome::Error;
+                }
+                o.bot_seed_given = true;
+            } else if (i + 1 < argc && whole_number(std::string_view(argv[i + 1]), o.bot_seed)) {
+                o.bot_seed_given = true;
+                ++i;
+            }
+        } else if (arg == "--save-log") {
+            if (!take_value(v)) return ParseOutcome::Error;
+            if (!whole_number(v, o.save_log_fd) || o.save_log_fd < 0) {
+                error = "--save-log needs a file descriptor, a whole number from 0, not '" +
+                        std::string(v) + "'";
+                return ParseOutcome::Error;
+            }
+        } else if (arg == "--seed") {
             if (!take_value(v)) return ParseOutcome::Error;
             if (!whole_number(v, o.seed)) {
                 error = "--seed needs a whole number from 0, not '" + std::string(v) + "'";

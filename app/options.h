@@ -20,6 +20,10 @@ struct Options {
     std::string ads_config;  // --ads-config FILE: APP_ID and zoneIds, "" = none (empty)
     bool ads_given = false;
     std::string assets;  // --assets DIR, "" = the folder next to the executable
+    bool bot = false;    // --bot [SEED]: the autoplayer plays
+    std::uint64_t bot_seed = 1;
+    bool bot_seed_given = false;  // otherwise the bot takes the game's seed
+    int save_log_fd = -1;  // --save-log FD: every save of the progress told on FD, -1 none
     std::string argv0;   // how the executable was started, to find the folder next to it
     int window_width = 0;     // --window WxH, 0 = the last run's size
     int window_height = 0;

@@ -10,8 +10,11 @@
 #include <string>
 
 #include "app/ad_setup.h"
+#include "app/attract.h"
+#include "app/bot.h"
 #include "app/exit_codes.h"
 #include "app/game_window.h"
+#include "app/save_log.h"
 #include "app/host.h"
 #include "app/keys.h"
 #include "app/record.h"
@@ -22,6 +25,7 @@
 #include "platform/ads/house_ad_card.h"
 #include "platform/ads/house_ads.h"
 #include "platform/assets.h"
+#include "platform/keeping_store.h"
 #include "platform/memory_store.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/input.h"
@@ -97,8 +101,17 @@ struct RealtimeGame::Parts {
     platform::SdlFiles source;
     platform::FileResources files;
     platform::SdlResources resources;
+    Attract attract{files};  // the bot's demonstration on a home screen left alone
     platform::SdlInput input;
-    std::unique_ptr<platform::KeyValueStore> store;
+    // With --bot the bot's hand is the game's pointer and back key.
+    std::unique_ptr<Bot> bot;
+    BotInput bot_input;
+    std::unique_ptr<platform::KeyValueStore> lasting_store;
+    // What the disk refuses is kept and saved again once it can: at the next save, every few
+    // seconds, when the app goes to the background and before the window closes.
+    std::unique_ptr<platform::KeepingStore> store;
+    double since_retry = 0;
+    bool audio_lost = false;
     platform::HouseAds ads;  // our own house adverts
     // An advert's card covers the game and takes the pointer and the back key while it is up.
     platform::HouseAdCard ad_card{ads};
@@ -115,9 +128,35 @@ RealtimeGame::RealtimeGame() = default;
 
 RealtimeGame::~RealtimeGame() {
     if (p_ == nullptr) return;
+    SDL_DelEventWatch(&RealtimeGame::on_background, this);
+    flush_store();
     if (p_->recording && p_->host != nullptr)
         p_->recorder.finish(static_cast<long>(p_->host->world().fps));
     p_->window.save_settings();
+}
+
+Attract* RealtimeGame::attract() { return p_ != nullptr ? &p_->attract : nullptr; }
+
+void RealtimeGame::flush_store() {
+    if (p_ != nullptr && p_->store != nullptr) p_->store->flush();
+}
+
+namespace {
+bool leaves_the_foreground(const SDL_Event& e) {
+    return e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND ||
+           e.type == SDL_APP_TERMINATING ||
+           (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                          e.window.event == SDL_WINDOWEVENT_HIDDEN));
+}
+}  // namespace
+
+// Called by SDL as the events arrive, before the loop polls them: a phone may stop the app
+// right after telling it that it goes to the background. Events sent from another thread
+// wait for the loop, which sees them too: the store is only touched on the game's thread.
+int RealtimeGame::on_background(void* self, SDL_Event* e) {
+    auto* game = static_cast<RealtimeGame*>(self);
+    if (leaves_the_foreground(*e) && SDL_ThreadID() == game->thread_) game->flush_store();
+    return 1;
 }
 
 int RealtimeGame::open(const Options& options) {
@@ -126,15 +165,30 @@ int RealtimeGame::open(const Options& options) {
     if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
     const std::string progress = store_file(options);
 #if RUSHFIELD_HAVE_SQLITE
-    p.store = platform::open_sqlite_store(progress, &p.log);
-    if (p.store == nullptr)
+    p.lasting_store = platform::open_sqlite_store(progress, &p.log);
+    if (p.lasting_store == nullptr)
         p.log.line("no progress store can be made: progress is kept for this run only");
 #else
     p.log.line("this build has no progress store: progress is kept for this run only");
 #endif
-    if (p.store == nullptr) p.store = std::make_unique<platform::MemoryStore>();
+    if (p.lasting_store == nullptr) p.lasting_store = std::make_unique<platform::MemoryStore>();
+    p.store = std::make_unique<platform::KeepingStore>(*p.lasting_store, &p.log);
+    if (options.save_log_fd >= 0) {
+        std::string why;
+        if (!fd_writable(options.save_log_fd, why)) {
+            p.log.line("--save-log: " + why);
+            return kExitBadInput;
+        }
+        log_saves(*p.store, options.save_log_fd);
+    }
+    thread_ = SDL_ThreadID();
+    SDL_AddEventWatch(&RealtimeGame::on_background, this);
     const std::uint64_t seed = options.seed_given ? options.seed : clock_seed();
     Host::Devices devices{&p.resources, &p.audio, &p.input, p.store.get(), &p.log, &p.ads};
+    if (options.bot) {
+        p.bot = std::make_unique<Bot>(options.bot_seed_given ? options.bot_seed : seed);
+        devices.input = &p.bot_input;
+    }
     if (!options.record.empty()) {
         std::string error;
         if (!p.recorder.open(options.record, error)) {
@@ -167,6 +221,9 @@ int RealtimeGame::open(const Options& options) {
     host.show = [&p](const platform::Scene& scene) {
         p.window.present(scene, shows_key_hint(p.host->world()));
     };
+    p.attract.show = host.show;
+    // With --bot the bot plays the game itself: no demonstration on top.
+    if (options.bot) p.attract.idle_seconds = 1e300;
     p.ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     p.last = SDL_GetPerformanceCounter();
     return kExitOk;
@@ -180,8 +237,16 @@ bool RealtimeGame::frame() {
     bool resumed = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (leaves_the_foreground(e)) flush_store();
+        // A headset pulled out or a sound card gone: the game plays on, silent, and says so.
+        if (e.type == SDL_AUDIODEVICEREMOVED && e.adevice.iscapture == 0 && !p.audio_lost) {
+            p.audio_lost = true;
+            p.log.line("the audio device went away: sound is off for the rest of this run");
+        }
+        if (p.attract.takes(e)) continue;
         switch (p.window.handle(e)) {
             case GameWindow::Outcome::Closed:
+                flush_store();
                 return false;
             case GameWindow::Outcome::Paused:
                 p.audio.pause(true);
@@ -211,12 +276,31 @@ bool RealtimeGame::frame() {
         p.host->forget_owed();
     }
     p.input.end_frame(p.window.renderer());
+    if (p.bot) {
+        Hand h = p.bot->next(p.host->world(), &p.ads);
+        pass_card(p.ads, h);
+        p.bot_input.set(h);
+    }
 
     const double elapsed = static_cast<double>(now - p.last) / p.ticks_per_second;
     p.last = now;
+    if (p.attract.running()) {
+        p.attract.frame(elapsed);  // the player's game waits where it was
+        return true;
+    }
     p.ads.advance(std::min(elapsed, kMaxEffectSeconds));
     p.host->turn(elapsed);
-    return !p.host->app.quit_requested();
+    p.attract.idle(elapsed, p.host->world(), *p.store);
+    p.since_retry += elapsed;
+    if (p.store->kept() > 0 && p.since_retry >= kStoreRetrySeconds) {
+        p.since_retry = 0;
+        p.store->flush();
+    }
+    if (p.host->app.quit_requested()) {
+        flush_store();
+        return false;
+    }
+    return true;
 }
 
 Host& RealtimeGame::host() { return *p_->host; }

@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 
+union SDL_Event;
+
 #include "app/options.h"
 
 namespace rf::app {
 
 class Host;
+class Attract;
 
 class RealtimeGame {
 public:
@@ -28,11 +31,19 @@ public:
     // frame, the drawing and the present. False once the game has quit or the window closed.
     bool frame();
 
-    // The game it runs, and whether it is paused (for tests).
+    // The game it runs, whether it is paused and the attract mode over it (for tests).
     Host& host();
     bool paused() const;
+    Attract* attract();
+
+    // Offers what the disk could not take yet to it again; done at the close, in the
+    // background and every kStoreRetrySeconds while something waits.
+    void flush_store();
+    static constexpr double kStoreRetrySeconds = 5;
 
 private:
+    static int on_background(void* self, SDL_Event* e);
+    unsigned long thread_ = 0;  // the game's thread: the store is only touched on it
     struct Parts;
     std::unique_ptr<Parts> p_;
 };

@@ -6,14 +6,17 @@
 #include <string>
 
 #include "app/ad_setup.h"
+#include "app/bot.h"
 #include "app/host.h"
 #include "app/paths.h"
 #include "app/record.h"
+#include "app/save_log.h"
 #include "app/script.h"
 #include "game/core/world.h"
 #include "platform/ads/house_ads.h"
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
+#include "platform/keeping_store.h"
 #include "platform/memory_store.h"
 #include "platform/stream_log.h"
 #if RUSHFIELD_HAVE_SDL
@@ -104,6 +107,7 @@ void press(platform::HeadlessInput& in, const Command& c) {
 ScriptRules script_rules(const Options& options, const ScriptView* view) {
     ScriptRules rules;
     rules.screenshots = options.mode == Options::Mode::Offscreen || view != nullptr;
+    rules.presses = !options.bot;  // the bot's hand is the only one on the pointer
     return rules;
 }
 
@@ -226,6 +230,17 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
         devices.audio = both.get();
     }
 #endif
+    // What the store cannot take yet is kept and saved again once it can.
+    platform::KeepingStore keeping(*pc.store, &store_log);
+    pc.store = &keeping;
+    devices.store = &keeping;
+    if (options.save_log_fd >= 0) {
+        if (!fd_writable(options.save_log_fd, error)) {
+            err << "--save-log: " << error << '\n';
+            return kExitBadInput;
+        }
+        log_saves(keeping, options.save_log_fd);
+    }
     ScriptRecorder recorder;
     RecordingAds recording_ads(pc.network(), recorder);
     if (!options.record.empty()) {
@@ -298,6 +313,9 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
         host.show = [view](const platform::Scene& scene) { view->show(scene); };
     }
 
+    std::unique_ptr<Bot> bot;
+    if (options.bot) bot = std::make_unique<Bot>(options.bot_seed_given ? options.bot_seed : seed);
+
     World probes{m, &pc.audio, &pc.log};
     bool failed = false;
     std::string line;
@@ -313,6 +331,16 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
         std::size_t first = next;
         std::size_t end = first;
         while (end < commands.size() && commands[end].step == step) ++end;
+
+        if (bot) {
+            const Hand h = bot->next(m, pc.house_ads ? &pc.house : nullptr);
+            pc.input.down = h.down;
+            pc.input.up = h.up;
+            pc.input.held = h.held;
+            pc.input.back = h.back;
+            pc.input.x = h.x;
+            pc.input.y = h.y;
+        }
 
         for (std::size_t i = first; i < end; ++i) {
             const Command& c = commands[i];
@@ -421,6 +449,9 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
         }
     }
     out.flush();
+    if (!keeping.flush())
+        err << "progress store: " << keeping.kept()
+            << " saves could not be written before the end; they are lost\n";
     return failed ? kExitExpectFailed : kExitOk;
 }
 

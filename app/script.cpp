@@ -369,6 +369,9 @@ bool parse_script(std::string_view text, std::string_view name, const ScriptRule
             if (!parse_detail(words, rules, c.verb, d, why)) return fail(why);
             c.detail = static_cast<std::uint32_t>(out.details.size());
             out.details.push_back(std::move(d));
+        } else if (!rules.presses && c.verb <= Command::Verb::Back) {
+            return fail("the bot plays the pointer and the back key itself; a script for --bot "
+                        "can set, call, deliver ads and probe, but not press");
         } else if (!parse_plain(words, c, why)) {
             return fail(why);
         }

@@ -78,6 +78,7 @@ struct Script {
 
 struct ScriptRules {
     bool screenshots = false;  // a renderer exists, so `screenshot` can work
+    bool presses = true;       // pointer and back-key lines may be given (not with --bot)
 };
 
 // Every verb a script line can have, the start-up ones of step 0 last.

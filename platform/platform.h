@@ -66,6 +66,8 @@ public:
     virtual void set_string(std::string_view key, std::string_view value) = 0;
     virtual bool has(std::string_view key) = 0;
     virtual std::vector<Entry> entries() = 0;  // every key, sorted by key
+    // Whether the last set reached lasting storage (a full or read-only disk refuses it).
+    virtual bool last_set_durable() const { return true; }
 };
 
 // The one seedable source of randomness.

@@ -76,7 +76,8 @@ TEST(CommandLine, HelpAndVersionPrintExactlyTheirTextAndEveryOptionTheyNameWorks
     const std::map<std::string, const char*> values = {
         {"--seed", "7"},      {"--steps", "3"},    {"--script", "s.txt"}, {"--record", "r.txt"},
         {"--store", "p.db"},  {"--ads", "off"},    {"--assets", "dir"},   {"--window", "800x600"},
-        {"--ads-config", "ads.cfg"},
+        {"--ads-config", "ads.cfg"}, {"--save-log", "1"},
+        {"--bot", "5"},  // its seed is optional; without one it is read as well
     };
     const std::set<std::string> options = usage_options();
     EXPECT_TRUE(options.count("--headless") && options.count("--window")) << usage();

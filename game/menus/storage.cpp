@@ -49,13 +49,16 @@ double selection(Main& m, std::string_view sF) {
 
 void storage_inicio(Main& m) {
     if (storage_str_get(m, "once") != "once") {
-        storage_str_set(m, "once", "once");
         storage_int_set(m, "gold", 0);
         storage_int_set(m, "score distance", 0);
         storage_int_set(m, "score kills", 0);
         for (int k = 1; k <= 9; ++k) storage_str_set(m, item_key(k), "");
         storage_int_set(m, "item plus select 1", -1);
         storage_int_set(m, "item plus select 2", -1);
+        // The marker goes last: a first start cut short (the app killed halfway) leaves no
+        // marker, so the next start writes every key again instead of trusting a store that
+        // lacks some.
+        storage_str_set(m, "once", "once");
     }
     m.gold = storage_int_get(m, "gold");
     for (int k = 1; k <= 9; ++k) m.item_plus[k - 1].bought = storage_str_get(m, item_key(k));

@@ -91,11 +91,13 @@ public:
     }
 
     void set_int(std::string_view key, std::int32_t value) override {
+        durable_ = false;
         if (bind_key(set_, key) && check(sqlite3_bind_int(set_, 2, value), "bind")) finish_set(key);
         sqlite3_reset(set_);
     }
 
     void set_string(std::string_view key, std::string_view value) override {
+        durable_ = false;
         if (bind_key(set_, key) &&
             check(sqlite3_bind_text64(set_, 2, value.data(), value.size(), SQLITE_TRANSIENT,
                                       SQLITE_UTF8),
@@ -109,6 +111,8 @@ public:
         sqlite3_reset(has_);
         return found;
     }
+
+    bool last_set_durable() const override { return durable_; }
 
     std::vector<Entry> entries() override {
         std::vector<Entry> out;
@@ -154,6 +158,7 @@ private:
     // One statement in autocommit mode: its own transaction, on disk when step returns.
     void finish_set(std::string_view key) {
         int rc = sqlite3_step(set_);
+        durable_ = rc == SQLITE_DONE;
         // A full or lost disk fails save after save: the first one tells the player. (A set
         // that changes no byte succeeds even then, so a success proves no recovery.)
         if (rc == SQLITE_DONE || save_failed_) return;
@@ -177,6 +182,7 @@ private:
     sqlite3_stmt* has_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
     bool save_failed_ = false;  // a save has failed and was reported
+    bool durable_ = true;       // the last set is on disk
 };
 
 OpenFault fault_of(int rc) {

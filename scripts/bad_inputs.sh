@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Feeds the game every kind of bad input we know of and prints, for each, the exit status and
+# the game's answer, and whether a store holding a player's progress came through untouched.
+# Bad arguments and script lines, damaged or foreign store files, missing and truncated assets,
+# a font that cannot be loaded, an audio device that fails, no display for a window.
+#
+#   bash scripts/bad_inputs.sh          (uses build/release; builds it if missing)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+game="$root/build/release/rushfield"
+assets="$root/build/release/assets"
+if [ ! -x "$game" ]; then
+  cmake --preset release >/dev/null && cmake --build --preset release -j "${JOBS:-6}" >/dev/null
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# A store with progress: a purse, bests, two items owned and one equipped.
+make_progress() {
+  rm -f "$1" "$1"-wal "$1"-shm
+  cat >setup.txt <<'EOF'
+150 call storage_int_set "gold" 4321
+150 call storage_int_set "score kills" 77
+150 call storage_int_set "score distance" 901
+150 call storage_str_set "item plus 1" "on"
+150 call storage_str_set "item plus 3" "on"
+150 call storage_int_set "item plus select 1" 0
+EOF
+  "$game" --headless --store "$1" --script setup.txt >/dev/null 2>&1
+}
+progress_of() {
+  echo '1 dump store' >dump.txt
+  "$game" --headless --store "$1" --script dump.txt 2>/dev/null
+}
+
+printf '%-44s %-5s %s\n' "bad input" "exit" "answer (first line on stderr) / progress"
+row() {  # name, status, stderr file, note
+  local first
+  # The game's own line: the one that says what cannot be done, else the first it wrote.
+  first="$(grep -a -m 1 -E "cannot|can't|no |needs|unknown|not " "$3" || grep -a -v '^$' "$3" | head -n 1)"
+  printf '%-44s %-5s %s%s\n' "$1" "$2" "${first:-(nothing)}" "${4:+ | $4}"
+}
+try() {  # name, then the game's arguments; runs against a store with progress
+  local name="$1"
+  shift
+  make_progress progress.db
+  local before after status
+  before="$(progress_of progress.db)"
+  "$game" "$@" >out.txt 2>err.txt
+  status=$?
+  after="$(progress_of progress.db)"
+  if [ "$before" = "$after" ]; then row "$name" "$status" err.txt "progress intact"
+  else row "$name" "$status" err.txt "PROGRESS CHANGED"; fi
+}
+
+echo "-- arguments"
+try "an unknown argument" --headless --store progress.db --frobnicate
+try "a seed that is not a number" --headless --store progress.db --seed abc
+try "a negative step count" --headless --store progress.db --steps -5
+try "--ads with another word" --headless --store progress.db --ads maybe
+try "--headless and --offscreen together" --headless --offscreen --store progress.db
+try "--script without its file" --headless --store progress.db --script
+try "--bot with a seed that is not a number" --headless --store progress.db --bot=abc
+try "--save-log on a closed descriptor" --headless --store progress.db --save-log 9
+try "an advertising settings file that is missing" --headless --store progress.db --ads-config nowhere.cfg
+
+echo "-- scripts"
+try "a script file that does not exist" --headless --store progress.db --script nowhere.txt
+printf '10 jump 1 2\n' >s1.txt; try "an unknown verb" --headless --store progress.db --script s1.txt
+printf 'ten tap 1 2\n' >s2.txt; try "a step that is not a number" --headless --store progress.db --script s2.txt
+printf '10 dump "open\n' >s3.txt; try "an unclosed quote" --headless --store progress.db --script s3.txt
+printf '10 dump no_such_field\n' >s4.txt; try "an unknown field" --headless --store progress.db --script s4.txt
+printf '10 set gold "lots"\n' >s5.txt; try "a text set into a number" --headless --store progress.db --script s5.txt
+head -c 600 /dev/urandom >s6.txt; try "a script of random bytes" --headless --store progress.db --script s6.txt
+printf '10 screenshot x.png\n' >s7.txt; try "a screenshot without a renderer" --headless --store progress.db --script s7.txt
+printf '10 tap 0 0\n' >s8.txt; try "a press in a script for the bot" --headless --store progress.db --bot --script s8.txt
+printf '10 expect fps == 11\n' >s9.txt; try "an expect that fails" --headless --store progress.db --script s9.txt
+
+echo "-- store files (the damaged file is kept beside the fresh one)"
+store_case() {  # name, how to spoil progress.db
+  make_progress progress.db
+  eval "$2"
+  local kept_before
+  kept_before="$(cat progress.db 2>/dev/null | md5sum | cut -c1-8)"
+  rm -rf progress.db.damaged-*
+  "$game" --headless --store progress.db --steps 200 >out.txt 2>err.txt
+  local status=$? kept="not kept"
+  if [ -e progress.db.damaged-1 ]; then
+    if [ "$(cat progress.db.damaged-1 2>/dev/null | md5sum | cut -c1-8)" = "$kept_before" ]; then kept="kept byte for byte"; else kept="kept (a folder)"; fi
+  fi
+  row "$1" "$status" err.txt "$kept; new store: $(progress_of progress.db | grep -c '"once":"once"') marked"
+}
+store_case "random bytes" 'head -c 8192 /dev/urandom >progress.db; rm -f progress.db-wal progress.db-shm'
+store_case "cut in half" 'f=$(stat -c %s progress.db); truncate -s $((f / 2)) progress.db; rm -f progress.db-wal progress.db-shm'
+store_case "another program's database" 'rm -f progress.db*; sqlite3 progress.db "CREATE TABLE t(a); INSERT INTO t VALUES (1);" 2>/dev/null || python3 -c "import sqlite3; c=sqlite3.connect(\"progress.db\"); c.execute(\"create table t(a)\"); c.commit()"'
+store_case "an empty file" ': >progress.db; rm -f progress.db-wal progress.db-shm'
+store_case "a folder where the file should be" 'rm -rf progress.db*; mkdir progress.db'
+store_case "a text file" 'rm -rf progress.db*; echo "gold=100" >progress.db'
+rm -rf progress.db*
+: >blocker  # a file where the store's folder should be
+"$game" --headless --store blocker/progress.db --steps 10 >out.txt 2>err.txt
+row "a store whose folder cannot be made" "$?" err.txt
+
+echo "-- assets (the store is not touched: the game stops before it starts)"
+asset_case() {  # name, how to spoil the copy in assets/
+  rm -rf a && cp -r "$assets" a
+  eval "$2"
+  try "$1" --headless --store progress.db --assets a --steps 200
+}
+asset_case "the asset folder missing" 'rm -rf a'
+asset_case "a sheet's picture missing" 'rm -f a/coin.png'
+asset_case "a sheet's manifest missing" 'rm -f a/coin.sheet'
+asset_case "a manifest cut short" 'truncate -s 20 a/coin.sheet'
+asset_case "a clip missing" 'rm -f "$(ls a/sound/*.wav | head -n 1)"'
+asset_case "a clip that is not a WAV" 'echo nonsense >"$(ls a/sound/*.wav | head -n 1)"'
+rm -rf a && cp -r "$assets" a && truncate -s 100 a/coin.png
+try "a picture cut short (offscreen)" --offscreen --store progress.db --assets a --steps 200
+rm -rf a && cp -r "$assets" a && rm -f a/fonts/*.ttf
+SDL_VIDEODRIVER=offscreen try "the font missing (offscreen)" --offscreen --store progress.db --assets a --steps 200
+rm -rf a && cp -r "$assets" a && for f in a/fonts/*.ttf; do echo broken >"$f"; done
+try "a font that fails to load (offscreen)" --offscreen --store progress.db --assets a --steps 200
+
+echo "-- devices (a window, in real time for 100 steps)"
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=nosuchdriver \
+  try "an audio device that fails" --store progress.db --steps 100
+( unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+  try "no display for the window" --store progress.db --steps 100 )
+SDL_VIDEODRIVER=nosuchdriver try "a video driver that does not exist" --store progress.db --steps 100
