@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/real_chars.h"
 #include "game/core/world.h"
 #include "platform/headless/headless.h"
 
@@ -115,8 +116,7 @@ void write_json_number(std::string& out, double d) {
         return;
     }
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    out.append(buf, r.ptr);
+    out.append(buf, real_to_chars(buf, buf + sizeof buf, d));
 }
 
 namespace {
@@ -126,8 +126,7 @@ void write_json_float(std::string& out, float f) {
         return;
     }
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
-    out.append(buf, r.ptr);
+    out.append(buf, real_to_chars(buf, buf + sizeof buf, f));
 }
 }  // namespace
 
@@ -311,9 +310,7 @@ class LiteralParser {
         std::string_view digits = tok;
         if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
         double d = 0;
-        auto r = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-        if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||
-            !std::isfinite(d)) {
+        if (digits.empty() || !real_from_chars(digits, d) || !std::isfinite(d)) {
             error = "'" + std::string(tok) + "' is not a number, true, false or a quoted text";
             return false;
         }
