@@ -10,12 +10,11 @@
 namespace {
 
 // clang-format off
+// Readable is enough: a full storage still holds the progress of earlier visits, and the store
+// reports the writes it refuses.
 EM_JS(int, rf_storage_usable, (), {
     try {
-        var probe = "rushfield/.probe";
-        window.localStorage.setItem(probe, "1");
-        window.localStorage.removeItem(probe);
-        return 1;
+        return typeof window.localStorage.length === "number" ? 1 : 0;
     } catch (e) {
         return 0;
     }
