@@ -137,6 +137,7 @@ struct Page {
     double owed = 0;
     long stop_after = 0;
     bool stopped = false;
+    bool drawn = false;  // a first frame has been shown
     FrameFigures figures;
     std::string probe_answer;  // rf_probe's last answer, alive until the next call
 };
@@ -172,7 +173,7 @@ void frame(void* arg) {
     while (SDL_PollEvent(&e)) p.input.handle(e);
     p.input.end_frame(p.sdl_renderer);
 
-    const bool first = p.figures.frames == 0;
+    const bool first = !p.drawn;
     const double interval_ms = first ? 0 : start_ms - p.last_ms;
     p.last_ms = start_ms;
     p.owed += interval_ms / 1000.0;
@@ -193,9 +194,14 @@ void frame(void* arg) {
     ++f.frames;
     f.work_ms_total += work_ms;
     f.work_ms_max = std::max(f.work_ms_max, work_ms);
-    f.interval_ms_total += interval_ms;
-    f.interval_ms_max = std::max(f.interval_ms_max, interval_ms);
-    if (first) rf_page_event("onFirstFrame");
+    if (f.frames > 1) {  // the first frame since a reset has no interval of its own
+        f.interval_ms_total += interval_ms;
+        f.interval_ms_max = std::max(f.interval_ms_max, interval_ms);
+    }
+    if (first) {
+        p.drawn = true;
+        rf_page_event("onFirstFrame");
+    }
 }
 
 // Shows a start failure in the page as well as on the console.
@@ -286,7 +292,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_probe(const char* text) {
     return out.c_str();
 }
 
-// The frame figures so far as JSON (times in milliseconds).
+// Starts the frame figures afresh, to measure a part of the visit.
+extern "C" EMSCRIPTEN_KEEPALIVE void rf_frame_figures_reset() {
+    if (rf::app::g_page != nullptr) rf::app::g_page->figures = {};
+}
+
+// The frame figures since the start or the last reset, as JSON (times in milliseconds).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_frame_figures() {
     using namespace rf::app;
     static std::string out;

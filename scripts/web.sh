@@ -5,9 +5,11 @@
 #   bash scripts/web.sh serve    builds it, then serves build/web/ on http://127.0.0.1:8080/
 #                                (PORT=N for another port)
 #   bash scripts/web.sh test     builds it, then plays it in headless Chromium (tests/web/)
+#   bash scripts/web.sh bench    builds it and the step benchmark for the page, then runs that
+#                                benchmark in headless Chromium and natively, side by side
 #
-# The libraries (SDL2, SDL2_image, SDL2_ttf, freetype, SDL2_mixer) are compiled for the
-# browser from Debian's source packages and cached under build/web/cache/; they are built
+# The libraries (SDL2, SDL2_image, SDL2_ttf, freetype, SDL2_mixer, and Google Benchmark for the
+# benchmark) are compiled for the browser from Debian's source packages and cached under build/web/cache/; they are built
 # again only when a source package or web/deps/ changes. The assets are drawn by the desktop
 # build's asset tool (build/release) and made lighter for the page: sheets in 256 colours, sounds
 # as Ogg Vorbis, the label font cut down to the characters the game writes.
@@ -19,14 +21,14 @@ cache="$out/cache"
 jobs="${JOBS:-$(nproc)}"
 command="${1:-build}"
 case "$command" in
-  build | serve | test) ;;
-  *) echo "usage: bash scripts/web.sh [serve | test]" >&2; exit 2 ;;
+  build | serve | test | bench) ;;
+  *) echo "usage: bash scripts/web.sh [serve | test | bench]" >&2; exit 2 ;;
 esac
 
 # --- what the machine needs ---------------------------------------------------------------
 
 packages=(emscripten nodejs npm node-acorn dpkg-dev vorbis-tools python3-fonttools pngquant optipng)
-if [ "$command" = test ]; then packages+=(chromium); fi
+case "$command" in test | bench) packages+=(chromium) ;; esac
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -60,7 +62,7 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 # --- the libraries' sources, from Debian's source packages ------------------------------------
 
 # The source packages of the libraries, with the folder each unpacks to.
-sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype)
+sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype benchmark)
 src="$cache/src"
 mkdir -p "$src"
 
@@ -123,7 +125,7 @@ if [ "$(cat "$prefix/.key" 2>/dev/null)" != "$key" ]; then
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DSDL2_SOURCE="${dir[libsdl2]}" -DSDL2_IMAGE_SOURCE="${dir[libsdl2-image]}" \
     -DSDL2_TTF_SOURCE="${dir[libsdl2-ttf]}" -DSDL2_MIXER_SOURCE="${dir[libsdl2-mixer]}" \
-    -DFREETYPE_SOURCE="${dir[freetype]}" > /dev/null
+    -DFREETYPE_SOURCE="${dir[freetype]}" -DBENCHMARK_SOURCE="${dir[benchmark]}" > /dev/null
   cmake --build "$cache/deps" -j "$jobs"
   cmake --install "$cache/deps" > /dev/null
   echo "$key" > "$prefix/.key"
@@ -210,5 +212,10 @@ case "$command" in
     ;;
   test)
     bash tests/web/run.sh
+    ;;
+  bench)
+    cmake --build --preset release --target rf_bench
+    cmake --build "$cache/game" --target rushfield_bench_page
+    bash tests/web/run.sh bench
     ;;
 esac

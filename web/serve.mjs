@@ -18,7 +18,8 @@ const types = {
   ".png": "image/png",
   ".ico": "image/x-icon",
 };
-const compressible = new Set([".html", ".js", ".mjs", ".wasm", ".data", ".json"]);
+// The data file is PNG and Ogg Vorbis already, which gzip cannot shrink.
+const compressible = new Set([".html", ".js", ".mjs", ".wasm", ".json"]);
 
 export function serve(dir, port = 0) {
   const root = resolve(dir);
@@ -46,13 +47,17 @@ export function serve(dir, port = 0) {
       const headers = {
         "Content-Type": types[ext] || "application/octet-stream",
         "Cache-Control": "no-cache",
+        // Cross-origin isolation: the page's clock ticks in microseconds, not in tenths of a
+        // millisecond, which the frame and step figures need.
+        "Cross-Origin-Opener-Policy": "same-origin",
+        "Cross-Origin-Embedder-Policy": "require-corp",
       };
       let body;
       const wantsGzip = /\bgzip\b/.test(req.headers["accept-encoding"] || "");
       if (wantsGzip && compressible.has(ext)) {
         let cached = gzipped.get(file);
         if (!cached || cached.mtime !== info.mtimeMs) {
-          cached = { mtime: info.mtimeMs, body: gzipSync(await readFile(file), { level: 9 }) };
+          cached = { mtime: info.mtimeMs, body: gzipSync(await readFile(file)) };
           gzipped.set(file, cached);
         }
         body = cached.body;

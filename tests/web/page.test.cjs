@@ -145,18 +145,16 @@ test("the logo hands over to the home screen and a tap on play starts a battle",
   await steps(page, 60);
   await page.screenshot({ path: path.join(shots, "battle.png") });
 
-  // Running steady, the page's frames and steps keep pace with the clock.
-  const before = await page.evaluate(() => window.frameFigures());
+  // The steps follow the clock, 50 a second, whatever the frame rate: 100 in 2 s, and never
+  // more (a slow machine may fall behind, and then drops steps rather than piling them up).
+  await page.evaluate(() => window.frameFigures(true));
+  const t0 = await page.evaluate(() => performance.now());
   await page.waitForTimeout(2000);
-  const after = await page.evaluate(() => window.frameFigures());
-  const frames = after.frames - before.frames;
-  const stepsRun = after.steps - before.steps;
-  figures.battle_frames_per_second = frames / 2;
-  figures.battle_steps_per_second = stepsRun / 2;
-  figures.frame_work_ms_mean = after.work_ms_mean;
-  figures.frame_work_ms_max = after.work_ms_max;
-  figures.frame_interval_ms_mean = after.interval_ms_mean;
-  assert.ok(stepsRun >= 60, `only ${stepsRun} steps in 2 s (50 a second expected)`);
+  const battle = await page.evaluate(() => window.frameFigures());
+  const seconds = ((await page.evaluate(() => performance.now())) - t0) / 1000;
+  figures.battle = { ...battle, seconds };
+  assert.ok(battle.steps <= 50 * seconds + 6, `${battle.steps} steps in ${seconds} s`);
+  assert.ok(battle.steps >= 25 * seconds, `only ${battle.steps} steps in ${seconds} s`);
   await context.close();
 });
 

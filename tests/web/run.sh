@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the built page (build/web/) in headless Chromium. bash scripts/web.sh test builds the
 # page first and then runs this; run alone it expects the page to be built.
+# With "bench" it runs the step benchmark in the page and natively instead (web/bench.cjs).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root="$PWD"
@@ -28,4 +29,7 @@ fi
 export NODE_PATH="$modules/node_modules"
 export RUSHFIELD_PAGE="$root/build/web"
 export RUSHFIELD_CHROMIUM="${RUSHFIELD_CHROMIUM:-$(command -v chromium)}"
+if [ "${1:-}" = bench ]; then
+  exec node web/bench.cjs "${@:2}"
+fi
 node --test --test-reporter=spec tests/web/page.test.cjs
