@@ -138,10 +138,9 @@ test("the logo hands over to the home screen and a tap on play starts a battle",
     timeout: LONG,
   });
 
-  // The opening armies of this seed: five warriors against five giants.
+  // The opening armies: five units a side. (Which kinds depends on the step the tap came in.)
   await waitFor(page, "count(unit.team==0)", 5);
   assert.equal(await probe(page, "count(unit.team==1)"), 5);
-  assert.equal(await probe(page, "count(unit.name==\"warrior\")"), 5);
   await steps(page, 60);
   await page.screenshot({ path: path.join(shots, "battle.png") });
 
@@ -315,10 +314,13 @@ test("without usable storage the game still starts and says that progress is not
 });
 
 test("the back key on the home screen ends the game and the page says so", async () => {
-  const { context, page } = await open();
+  // A window taller than the view: black bars above and below it.
+  const { context, page } = await open({ viewport: { width: 1280, height: 900 } });
   await load(page);
   await waitFor(page, "section", "home");
-  await page.locator("#canvas").focus();
+  // A tap on a bar gives the canvas the keys again.
+  await page.evaluate(() => document.activeElement.blur());
+  await page.mouse.click(640, 20);
   await page.keyboard.press("Escape");
   await page.waitForSelector("#status.ended", { timeout: LONG });
   assert.match(await page.locator("#message").textContent(), /ended/);
