@@ -99,19 +99,21 @@ async function steps(page, n) {
 
 // Taps a point of the view given in world units (origin at the centre, y up), wherever the
 // page has put and scaled the canvas.
-async function tapWorld(page, x, y) {
+// With mouse set, it is a click instead.
+async function tapWorld(page, x, y, mouse = false) {
   const box = await page.locator("#canvas").boundingBox();
   const px = box.x + ((x + VIEW_W / 2) / VIEW_W) * box.width;
   const py = box.y + ((VIEW_H / 2 - y) / VIEW_H) * box.height;
-  await page.touchscreen.tap(px, py);
+  if (mouse) await page.mouse.click(px, py);
+  else await page.touchscreen.tap(px, py);
 }
 
 // The play button of the home screen, in world units.
 const PLAY = [0, 100];
 
-async function toBattle(page) {
+async function toBattle(page, mouse = false) {
   await waitFor(page, "section", "home");
-  await tapWorld(page, ...PLAY);
+  await tapWorld(page, ...PLAY, mouse);
   await waitFor(page, "section", "play");
 }
 
@@ -240,7 +242,7 @@ test("the view fills any window without scroll bars and taps land where they are
   const windows = [
     { name: "phone-portrait", viewport: { width: 390, height: 844 }, mobile: true },
     { name: "phone-landscape", viewport: { width: 844, height: 390 }, mobile: true },
-    { name: "desktop-wide", viewport: { width: 1600, height: 700 } },
+    { name: "desktop-wide", viewport: { width: 1600, height: 700 }, mouse: true },
   ];
   for (const w of windows) {
     const { context, page } = await open(w);
@@ -262,9 +264,9 @@ test("the view fills any window without scroll bars and taps land where they are
     assert.ok(layout.scrollWidth <= layout.innerWidth, `${w.name}: scrolls sideways`);
     assert.ok(layout.scrollHeight <= layout.innerHeight, `${w.name}: scrolls down`);
 
-    // The play button is where the scaled view shows it, and the finger lands on that spot, to
-    // within two page pixels: touch positions reach the game in whole pixels.
-    await toBattle(page);
+    // The play button is where the scaled view shows it, and the finger (or the mouse) lands on
+    // that spot, to within two page pixels: positions reach the game in whole pixels.
+    await toBattle(page, !!w.mouse);
     const pixel = (2 * VIEW_W) / layout.width;
     const seen = [await probe(page, "mouse_x"), await probe(page, "mouse_y")];
     assert.ok(
