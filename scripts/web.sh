@@ -75,13 +75,16 @@ if ! have_deb_src; then
   fi
   list=/etc/apt/sources.list.d/rushfield-src.sources
   : > "$list.new"
+  # Debian's own archives only: another archive may have no sources to offer.
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -e "$f" ] && [ "$f" != "$list" ] || continue
+    grep -q 'debian-archive-keyring' "$f" || continue
     sed -e 's/^Types:.*\bdeb\b.*$/Types: deb-src/' "$f" >> "$list.new"
     echo >> "$list.new"
   done
   if [ -f /etc/apt/sources.list ]; then
-    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > /etc/apt/sources.list.d/rushfield-src.list || true
+    grep -E '^deb .*/debian(-security)?/? ' /etc/apt/sources.list | sed 's/^deb /deb-src /' \
+      > /etc/apt/sources.list.d/rushfield-src.list || true
   fi
   mv "$list.new" "$list"
   apt-get update -q
