@@ -1,10 +1,13 @@
-// The game in a web page. The browser owns the loop: each animation frame it calls frame(),
-// which reads that frame's events, runs the steps the clock owes (the same run_frame_steps as
-// the window) and draws. The assets are preloaded into /assets; progress is kept in the
-// browser's storage.
+// The game in a web page. The browser owns the loop: each animation frame calls frame(), which
+// hands that frame's events to the input (or to an advert's card while one is up), runs one
+// host turn for the time since the last frame and draws. The assets are preloaded into /assets,
+// the sounds as Ogg Vorbis; progress is kept in the browser's storage; the adverts are our own
+// house adverts, as in the window.
 //
-// The page talks to the game through Module: the game calls Module.onFirstFrame and
-// Module.onQuit when present, and rf_probe(path) reads the world as the runner's paths do.
+// The page talks to the game through Module: the game calls Module.onFirstFrame, onQuit and
+// onFailure when present; rf_probe(path) reads the world as the runner's paths do, and
+// rf_ad_card and rf_frame_figures say what the advert's card and the frames are doing. All of
+// them only read: the shipped page has no switch that changes the game.
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -12,93 +15,34 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 
+#include "app/ad_setup.h"
+#include "app/exit_codes.h"
+#include "app/host.h"
+#include "app/keys.h"
 #include "app/options.h"
 #include "app/paths.h"
-#include "app/realtime.h"
-#include "game/core/pipeline.h"
-#include "game/core/startup.h"
 #include "game/core/world.h"
+#include "platform/ads/house_ad_card.h"
+#include "platform/ads/house_ads.h"
 #include "platform/assets.h"
-#include "platform/headless/headless.h"
 #include "platform/memory_store.h"
-#include "platform/particles.h"
-#include "platform/random.h"
-#include "platform/scene.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/particle_drawer.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/sdl_files.h"
+#include "platform/stream_log.h"
+#include "platform/web/page_files.h"
 #include "platform/web/web_store.h"
 
 namespace rf::app {
 namespace {
 
 constexpr const char* kAssetRoot = "/assets";
-// Particles never jump further than this in one frame, however long the frame took (a tab
-// that was hidden gets no frames at all).
-constexpr double kMaxEffectSeconds = 0.1;
-constexpr std::uint64_t kEffectSeed = 0x9e3779b97f4a7c15ULL;
-
-class ConsoleLog final : public platform::Log {
-public:
-    void line(std::string_view text) override {
-        std::fprintf(stderr, "rushfield: %.*s\n", static_cast<int>(text.size()), text.data());
-    }
-};
-
-class PageApp final : public platform::App {
-public:
-    void quit() override { quit_ = true; }
-    bool quit_requested() const override { return quit_; }
-
-private:
-    bool quit_ = false;
-};
-
-// Sprites as the window reads them; clips preferably as Ogg Vorbis, which the page ships
-// instead of the much larger WAV files, else as WAV.
-class PageResources final : public platform::Resources {
-public:
-    PageResources(platform::FileResources& files, platform::MixerAudio& audio, platform::Log& log)
-        : files_(files), audio_(audio), log_(log) {}
-
-    bool load_sprites(const std::string& path, std::vector<platform::SpriteFrame>& out) override {
-        error_.clear();
-        return files_.load_sprites(path, out);
-    }
-
-    int load_clip(const std::string& path) override {
-        error_.clear();
-        std::error_code ec;
-        for (const char* ext : {".ogg", ".wav"}) {
-            const std::filesystem::path file = files_.root() / (path + ext);
-            if (!std::filesystem::is_regular_file(file, ec)) continue;
-            const int id = next_clip_++;
-            std::string why;
-            if (!audio_.load(id, file.string(), why))
-                log_.line("cannot decode '" + file.string() + "' (" + why + "): it plays as silence");
-            return id;
-        }
-        error_ = "cannot load '" + (files_.root() / (path + ".wav")).string() +
-                 "': missing or unreadable";
-        return -1;
-    }
-
-    std::string last_error() const override {
-        return error_.empty() ? files_.last_error() : error_;
-    }
-
-private:
-    platform::FileResources& files_;
-    platform::MixerAudio& audio_;
-    platform::Log& log_;
-    int next_clip_ = 0;
-    std::string error_;
-};
 
 // How the frames went, for the page to read: the time each frame's work took (input, steps,
 // effects and drawing, not the wait for the next frame) and the time between frames.
@@ -114,32 +58,30 @@ struct FrameFigures {
 // Everything the page's game holds. It lives as long as the page, on the heap: the browser's
 // loop returns from main without unwinding it.
 struct Page {
-    ConsoleLog log;
+    platform::StreamLog log{std::cerr, "rushfield: "};
     platform::MixerAudio audio;
-    platform::FileResources files{kAssetRoot};
-    PageResources resources{files, audio, log};
-    platform::Scene scene;
+    platform::SdlFiles preloaded{kAssetRoot};
+    platform::PageFiles source{preloaded};
+    platform::FileResources files{source};
+    platform::SdlResources resources{files, audio, &log};
     platform::SdlInput input;
     std::unique_ptr<platform::StorageArea> storage;
     std::unique_ptr<platform::KeyValueStore> store;
-    std::unique_ptr<platform::SeededRandom> random;
-    PageApp app;
-    platform::HeadlessAds ads;  // serves nothing yet
-    std::unique_ptr<Main> m;
+    platform::HouseAds ads;
+    // An advert's card covers the game and takes the pointer and the back key while it is up.
+    platform::HouseAdCard ad_card{ads};
+    std::unique_ptr<Host> host;
 
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl_renderer = nullptr;
     platform::SceneRenderer renderer;
     platform::ParticleDrawer particles;
-    platform::SeededRandom effect_random{kEffectSeed};
 
     double last_ms = 0;
-    double owed = 0;
-    long stop_after = 0;
     bool stopped = false;
     bool drawn = false;  // a first frame has been shown
     FrameFigures figures;
-    std::string probe_answer;  // rf_probe's last answer, alive until the next call
+    std::string answer;  // the last answer to the page, alive until the next call
 };
 
 Page* g_page = nullptr;
@@ -170,24 +112,23 @@ void frame(void* arg) {
 
     p.input.begin_frame();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) p.input.handle(e);
+    while (SDL_PollEvent(&e)) {
+        if (p.ad_card.handle(e, p.sdl_renderer)) continue;
+        take_event(p.input, p.host->world(), e);
+    }
     p.input.end_frame(p.sdl_renderer);
 
     const bool first = !p.drawn;
     const double interval_ms = first ? 0 : start_ms - p.last_ms;
     p.last_ms = start_ms;
-    p.owed += interval_ms / 1000.0;
-    p.figures.steps += run_frame_steps(*p.m, p.input, p.ads, p.owed, p.stop_after);
-    if (p.app.quit_requested()) {
+    // The first frame owes one step, so that the page's first picture is the game's.
+    const double elapsed = first ? kStepSeconds : interval_ms / 1000.0;
+    p.ads.advance(std::min(elapsed, kMaxEffectSeconds));
+    p.figures.steps += p.host->turn(elapsed);  // draws and presents the frame
+    if (p.host->app.quit_requested()) {
         stop(p);
         return;
     }
-
-    platform::simulate_effects(
-        p.scene, static_cast<float>(std::min(interval_ms / 1000.0, kMaxEffectSeconds)),
-        p.effect_random);
-    p.renderer.draw(p.scene);
-    SDL_RenderPresent(p.sdl_renderer);
 
     const double work_ms = emscripten_get_now() - start_ms;
     FrameFigures& f = p.figures;
@@ -205,11 +146,11 @@ void frame(void* arg) {
 }
 
 // Shows a start failure in the page as well as on the console.
-int fail(const std::string& why) {
+int fail(const std::string& why, int status) {
     std::fprintf(stderr, "rushfield: %s\n", why.c_str());
     EM_ASM({ if (typeof Module.onFailure === "function") Module.onFailure(UTF8ToString($0)); },
            why.c_str());
-    return 3;
+    return status;
 }
 
 int run_page(const Options& options) {
@@ -219,7 +160,7 @@ int run_page(const Options& options) {
     // Keys are the game's only on the canvas; elsewhere the page keeps its own.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-        return fail(std::string("cannot start SDL: ") + SDL_GetError());
+        return fail(std::string("cannot start SDL: ") + SDL_GetError(), kExitEnvironment);
 
     g_page = new Page;  // never freed: it is the page's game until the page goes
     Page& p = *g_page;
@@ -232,54 +173,67 @@ int run_page(const Options& options) {
         p.log.line("no progress store can be made: progress is kept for this visit only");
         p.store = std::make_unique<platform::MemoryStore>();
     }
-    p.random = std::make_unique<platform::SeededRandom>(options.seed_given ? options.seed
-                                                                            : clock_seed());
-    platform::Platform pf;
-    pf.scene = &p.scene;
-    pf.resources = &p.resources;
-    pf.audio = &p.audio;
-    pf.input = &p.input;
-    pf.store = p.store.get();
-    pf.random = p.random.get();
-    pf.log = &p.log;
-    pf.app = &p.app;
-    pf.ads = &p.ads;
-    p.m = std::make_unique<Main>(pf);
-
+    const Host::Devices devices{&p.resources, &p.audio, &p.input, p.store.get(), &p.log, &p.ads};
+    p.host = std::make_unique<Host>(devices, options.seed_given ? options.seed : clock_seed());
+    Host& host = *p.host;
+    host.stop_after = options.steps_given ? options.steps : 0;
     std::string error;
-    if (!start_scene(*p.m, error)) return fail(error);
+    if (!setup_ads(options, host.world().ads, error)) return fail(error, kExitBadInput);
+    if (!host.start(error)) return fail(error, kExitEnvironment);
 
     // The canvas keeps the view's own size; the page scales it to the window with CSS.
     p.window = SDL_CreateWindow("Rushfield", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 platform::kViewWidth, platform::kViewHeight, 0);
-    if (p.window == nullptr) return fail(std::string("cannot open the canvas: ") + SDL_GetError());
+    if (p.window == nullptr)
+        return fail(std::string("cannot open the canvas: ") + SDL_GetError(), kExitEnvironment);
     p.sdl_renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_ACCELERATED);
     if (p.sdl_renderer == nullptr)
         p.sdl_renderer = SDL_CreateRenderer(p.window, -1, SDL_RENDERER_SOFTWARE);
     if (p.sdl_renderer == nullptr)
-        return fail(std::string("cannot draw on the canvas: ") + SDL_GetError());
+        return fail(std::string("cannot draw on the canvas: ") + SDL_GetError(), kExitEnvironment);
     SDL_RenderSetLogicalSize(p.sdl_renderer, platform::kViewWidth, platform::kViewHeight);
-    if (!p.renderer.init(p.sdl_renderer, p.files, error)) return fail(error);
+    if (!p.renderer.init(p.sdl_renderer, p.files, error)) return fail(error, kExitEnvironment);
+    p.renderer.set_log(&p.log);
     p.renderer.set_effect_drawer(&p.particles);
+    p.renderer.set_overlay_drawer(&p.ad_card);
 
-    p.stop_after = options.steps_given ? options.steps : 0;
+    // The game itself never reads the clock: the host turns the frames' time into fixed steps.
+    host.move_particles(true);
+    host.show = [&p](const platform::Scene& scene) {
+        p.renderer.draw(scene);
+        SDL_RenderPresent(p.sdl_renderer);
+    };
     // 0 frames a second: the browser's animation frames drive the loop.
     emscripten_set_main_loop_arg(frame, &p, 0, 1);
-    return 0;
+    return kExitOk;
+}
+
+const char* stage_name(platform::HouseAds::Stage s) {
+    switch (s) {
+        case platform::HouseAds::Stage::Closed:
+            return "closed";
+        case platform::HouseAds::Stage::PopupBefore:
+            return "popup before";
+        case platform::HouseAds::Stage::Playing:
+            return "playing";
+        case platform::HouseAds::Stage::PopupAfter:
+            return "popup after";
+    }
+    return "?";
 }
 
 }  // namespace
 }  // namespace rf::app
 
 // Reads the world through a runner path (`section`, `gold`, `count(unit.team==0)`,
-// `store["gold"]`, ...) and answers with its JSON, or with {"error": why}. Read-only.
+// `store["gold"]`, ...) and answers with its JSON, or with {"error": why}.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_probe(const char* text) {
     using namespace rf::app;
-    static std::string none = "{\"error\":\"the game has not started\"}";
-    if (g_page == nullptr || g_page->m == nullptr) return none.c_str();
+    static const std::string none = "{\"error\":\"the game has not started\"}";
+    if (g_page == nullptr || g_page->host == nullptr) return none.c_str();
     Path path;
     std::string error;
-    std::string& out = g_page->probe_answer;
+    std::string& out = g_page->answer;
     out.clear();
     if (!compile_path(text != nullptr ? text : "", path, error)) {
         out = "{\"error\":";
@@ -287,9 +241,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_probe(const char* text) {
         out += "}";
         return out.c_str();
     }
-    World world{*g_page->m, nullptr, nullptr};
+    World world{g_page->host->world(), nullptr, nullptr};
     write_json(out, evaluate(path, world));
     return out.c_str();
+}
+
+// The house advert's card: its stage, the countdown's whole seconds and the cards shown so far.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_ad_card() {
+    using namespace rf::app;
+    if (g_page == nullptr) return "null";
+    const rf::platform::HouseAds& ads = g_page->ads;
+    Value v = Value::object();
+    v.add("stage", Value::of_text(stage_name(ads.stage())));
+    v.add("seconds_left", Value::of_number(ads.seconds_left()));
+    v.add("can_close", Value::of_bool(ads.can_close()));
+    v.add("shown", Value::of_number(ads.shown()));
+    g_page->answer = to_json(v);
+    return g_page->answer.c_str();
 }
 
 // Starts the frame figures afresh, to measure a part of the visit.
@@ -300,34 +268,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE void rf_frame_figures_reset() {
 // The frame figures since the start or the last reset, as JSON (times in milliseconds).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_frame_figures() {
     using namespace rf::app;
-    static std::string out;
-    out.clear();
-    FrameFigures f = g_page != nullptr ? g_page->figures : FrameFigures{};
+    if (g_page == nullptr) return "null";
+    const FrameFigures& f = g_page->figures;
     const double n = f.frames > 0 ? static_cast<double>(f.frames) : 1;
-    auto add = [&](const char* key, double v, bool last = false) {
-        out += '"';
-        out += key;
-        out += "\":";
-        write_json_number(out, v);
-        if (!last) out += ',';
-    };
-    out = "{";
-    add("frames", static_cast<double>(f.frames));
-    add("steps", static_cast<double>(f.steps));
-    add("work_ms_mean", f.work_ms_total / n);
-    add("work_ms_max", f.work_ms_max);
-    add("interval_ms_mean", f.frames > 1 ? f.interval_ms_total / (n - 1) : 0);
-    add("interval_ms_max", f.interval_ms_max, true);
-    out += "}";
-    return out.c_str();
+    Value v = Value::object();
+    v.add("frames", Value::of_number(static_cast<double>(f.frames)));
+    v.add("steps", Value::of_number(static_cast<double>(f.steps)));
+    v.add("work_ms_mean", Value::of_number(f.work_ms_total / n));
+    v.add("work_ms_max", Value::of_number(f.work_ms_max));
+    v.add("interval_ms_mean", Value::of_number(f.frames > 1 ? f.interval_ms_total / (n - 1) : 0));
+    v.add("interval_ms_max", Value::of_number(f.interval_ms_max));
+    g_page->answer = to_json(v);
+    return g_page->answer.c_str();
 }
 
 int main(int argc, char** argv) {
     using namespace rf::app;
     Options options;
     std::string error;
-    // The page passes its query's seed and steps as arguments; anything else is a mistake.
+    // The page passes its query's seed, steps and ads switch as arguments; anything else is a
+    // mistake of the page.
     if (parse_options(argc, argv, options, error) != ParseOutcome::Run)
-        return fail(error.empty() ? "unexpected arguments" : error);
+        return fail(error.empty() ? "unexpected arguments" : error, kExitBadInput);
     return run_page(options);
 }

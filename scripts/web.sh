@@ -9,10 +9,12 @@
 #                                benchmark in headless Chromium and natively, side by side
 #
 # The libraries (SDL2, SDL2_image, SDL2_ttf, freetype, SDL2_mixer, and Google Benchmark for the
-# benchmark) are compiled for the browser from Debian's source packages and cached under build/web/cache/; they are built
-# again only when a source package or web/deps/ changes. The assets are drawn by the desktop
-# build's asset tool (build/release) and made lighter for the page: sheets in 256 colours, sounds
-# as Ogg Vorbis, the label font cut down to the characters the game writes.
+# benchmark) are compiled for the browser from Debian's source packages and cached under
+# build/web/cache/; they are built again only when a source package or web/deps/ changes. The
+# page's own build (the top CMakeLists.txt under emcmake, with web/) takes the desktop build's
+# asset tool (RUSHFIELD_ASSETGEN) and makes its assets lighter for the page (web/stage_assets.sh):
+# sheets in 256 colours, sounds as Ogg Vorbis, the label font cut down to the characters the game
+# writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -134,78 +136,24 @@ if [ "$(cat "$prefix/.key" 2>/dev/null)" != "$key" ]; then
   echo "$key" > "$prefix/.key"
 fi
 
-# --- the assets -------------------------------------------------------------------------------
+# --- the asset tool, for this machine ---------------------------------------------------------
 
-echo "== the assets"
+# The page's build runs the asset tool, so it must be one built for this machine: the desktop
+# build's.
+echo "== the asset tool"
 cmake --preset release > /dev/null
-cmake --build --preset release --target assets
-drawn="$root/build/release/assets"
-assets="$cache/assets"
-stage_file() {  # relative path
-  local rel="$1" from="$drawn/$1" to
-  case "$rel" in
-    *.wav)
-      to="$assets/${rel%.wav}.ogg"
-      [ "$to" -nt "$from" ] && return
-      # Music plays for minutes and weighs the most; effects are short and keep more detail.
-      local q=3
-      [ "$(stat -c %s "$from")" -gt 2000000 ] && q=0
-      oggenc -Q -q "$q" -o "$to.new" "$from" && mv "$to.new" "$to"
-      ;;
-    *.ttf)
-      to="$assets/$rel"
-      [ "$to" -nt "$from" ] && return
-      # The game writes English text with digits: Latin-1 and common punctuation are plenty.
-      /usr/bin/python3 -m fontTools.subset "$from" --output-file="$to.new" \
-        --unicodes="U+0020-007E,U+00A0-00FF,U+2013-2014,U+2018-201D,U+2022,U+2026,U+20AC" \
-        --layout-features='*' && mv "$to.new" "$to"
-      ;;
-    *.png)
-      to="$assets/$rel"
-      [ "$to" -nt "$from" ] && return
-      # The flat-shaded art keeps its look in 256 colours with alpha at a third of the size;
-      # a sheet that would lose too much stays lossless, only packed tighter.
-      rm -f "$to.new"
-      pngquant --quality=80-98 --speed 3 --strip --skip-if-larger -o "$to.new" "$from" 2> /dev/null ||
-        optipng -quiet -o1 -out "$to.new" "$from"
-      mv "$to.new" "$to"
-      ;;
-    *)
-      to="$assets/$rel"
-      [ "$to" -nt "$from" ] && return
-      cp "$from" "$to"
-      ;;
-  esac
-}
-# A change of how the assets are prepared prepares them all again.
-recipe="$(declare -f stage_file | sha256sum | cut -c1-16)"
-if [ "$(cat "$assets.recipe" 2>/dev/null)" != "$recipe" ]; then
-  rm -rf "$assets"
-  mkdir -p "$assets"
-  echo "$recipe" > "$assets.recipe"
-fi
-(cd "$drawn" && find . -type d) | while read -r d; do mkdir -p "$assets/$d"; done
-export -f stage_file
-export drawn assets
-(cd "$drawn" && find . -type f -printf '%P\0') | xargs -0 -n 1 -P "$jobs" bash -c 'stage_file "$0"'
-# What the desktop build no longer draws leaves the page too.
-(cd "$assets" && find . -type f -printf '%P\n') | while read -r rel; do
-  base="${rel%.ogg}"
-  [ -e "$drawn/$rel" ] || [ -e "$drawn/$base.wav" ] || rm -f "$assets/$rel"
-done
-# The page relinks when an asset changed.
-if [ -n "$(find "$assets" -newer "$assets.stamp" -print -quit 2>/dev/null)" ] || [ ! -e "$assets.stamp" ]; then
-  touch "$assets.stamp"
-fi
+cmake --build --preset release --target assetgen
+assetgen="$root/build/release/tools/assetgen/assetgen"
 
 # --- the page -----------------------------------------------------------------------------
 
 echo "== the page"
 emcmake cmake -S . -B "$cache/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DRUSHFIELD_SQLITE=OFF -DRUSHFIELD_TESTS=OFF -DRUSHFIELD_BENCH=OFF \
+  -DRUSHFIELD_ASSETGEN="$assetgen" \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2_image_DIR="$prefix/lib/cmake/SDL2_image" \
   -DSDL2_ttf_DIR="$prefix/lib/cmake/SDL2_ttf" -DSDL2_mixer_DIR="$prefix/lib/cmake/SDL2_mixer" \
-  -DCMAKE_FIND_ROOT_PATH="$prefix" \
-  -DRUSHFIELD_WEB_ASSETS="$assets" -DRUSHFIELD_WEB_PAGE_DIR="$out" > /dev/null
+  -DCMAKE_FIND_ROOT_PATH="$prefix" -DRUSHFIELD_WEB_PAGE_DIR="$out" > /dev/null
 cmake --build "$cache/game" -j "$jobs"
 ls -l "$out"/index.html "$out"/rushfield.{js,wasm,data} | awk '{ printf "%10d  %s\n", $5, $9 }'
 

@@ -117,16 +117,54 @@ async function toBattle(page, mouse = false) {
   await waitFor(page, "section", "play");
 }
 
-test("the logo hands over to the home screen and a tap on play starts a battle", async () => {
+// The house advert's card, as the page's adCard() tells it.
+const card = (page) => page.evaluate(() => window.adCard());
+
+// Closes an advert's card that is up, with taps on its buttons as a player would: Continue on
+// the popup before, the close button once the countdown has run, OK on the popup after.
+async function closeAdCard(page, screenshot) {
+  for (let guard = 0; guard < 10; ++guard) {
+    const c = await card(page);
+    if (c.stage === "closed") return;
+    if (c.stage === "popup before") {
+      await tapWorld(page, 0, -90);
+    } else if (c.stage === "playing") {
+      await page.waitForFunction(() => window.adCard().can_close, null, { timeout: LONG });
+      if (screenshot) await page.screenshot({ path: path.join(shots, screenshot) });
+      await tapWorld(page, 570, 290);
+    } else if (c.stage === "popup after") {
+      await tapWorld(page, 0, -90);
+    }
+    await page.waitForFunction((s) => window.adCard().stage !== s, c.stage, { timeout: LONG });
+  }
+  assert.fail("the advert's card does not close");
+}
+
+// A player's live units, by the step each was spawned in (its spawn stamp).
+const playerUnits = (page) =>
+  page.evaluate(() =>
+    window.probe("unit").filter((u) => u.o === "on" && u.team === 0).map((u) => u.victim_id)
+  );
+
+test("a whole game: home, a battle with units bought and dropped, its loss, the result, the shop and the purse after a reload", async () => {
   const { context, page } = await open();
   const navigation = Date.now();
   await load(page);
   figures.first_frame_ms = await page.evaluate(() => Module.firstFrameMs);
   figures.first_frame_wall_ms = Date.now() - navigation;
+  // The first picture is the game's own.
   assert.equal(await probe(page, "section"), "logo");
   await page.screenshot({ path: path.join(shots, "logo.png") });
 
   await waitFor(page, "section", "home");
+  // A first start writes its values through to the browser's storage at once.
+  assert.deepEqual(
+    await page.evaluate(() => [
+      localStorage.getItem("rushfield/once"),
+      localStorage.getItem("rushfield/gold"),
+    ]),
+    ["s:once", "i:0"]
+  );
   await steps(page, 30); // the menu's tweens settle
   await page.screenshot({ path: path.join(shots, "home.png") });
 
@@ -139,12 +177,9 @@ test("the logo hands over to the home screen and a tap on play starts a battle",
   await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, {
     timeout: LONG,
   });
-
-  // The opening armies: five units a side. (Which kinds depends on the step the tap came in.)
+  // The opening armies: five units a side.
   await waitFor(page, "count(unit.team==0)", 5);
   assert.equal(await probe(page, "count(unit.team==1)"), 5);
-  await steps(page, 60);
-  await page.screenshot({ path: path.join(shots, "battle.png") });
 
   // The steps follow the clock, 50 a second, whatever the frame rate: 100 in 2 s, and never
   // more (a slow machine may fall behind, and then drops steps rather than piling them up).
@@ -156,6 +191,85 @@ test("the logo hands over to the home screen and a tap on play starts a battle",
   figures.battle = { ...battle, seconds };
   assert.ok(battle.steps <= 50 * seconds + 6, `${battle.steps} steps in ${seconds} s`);
   assert.ok(battle.steps >= 25 * seconds, `only ${battle.steps} steps in ${seconds} s`);
+
+  // Energy fills over time; at three points the warrior button sells a batch of four, which
+  // wait at the button until a tap on the field drops them there, all in one step.
+  await page.waitForFunction(() => window.probe("food") >= 3, null, { timeout: LONG, polling: 50 });
+  const bought = await probe(page, "fps");
+  await tapWorld(page, -450, 200);
+  await waitFor(page, "boton_skill[0].number_count", 4);
+  assert.equal(await probe(page, "boton_skill[0].select"), "on");
+  await tapWorld(page, -200, -150);
+  await waitFor(page, "boton_skill[0].number_count", 0);
+  const stamps = (await playerUnits(page)).filter((s) => s > bought);
+  assert.equal(stamps.length, 4, `units spawned after step ${bought}: ${stamps}`);
+  assert.ok(stamps.every((s) => s === stamps[0]), `dropped in steps ${stamps}`);
+  await steps(page, 40);
+  await page.screenshot({ path: path.join(shots, "battle.png") });
+
+  // Nothing more is bought: the enemy's waves grow until the army falls, and the result screen
+  // comes up over the battlefield.
+  await page.waitForFunction(() => window.probe("section_effect") > 0, null, {
+    timeout: 180000,
+    polling: 100,
+  });
+  assert.equal(await probe(page, "count(unit.team==0)"), 0);
+  assert.equal(await probe(page, "section"), "play");
+  // The run is paid into the store on the result screen's second step.
+  await page.waitForFunction(() => window.probe("section_effect") > 2, null, { timeout: LONG });
+  const caught = await probe(page, "gold_catch");
+  assert.equal(await probe(page, 'store["gold"]'), caught);
+  assert.equal(await probe(page, 'store["score kills"]'), await probe(page, "score_kills"));
+
+  // The loss asks for an advert: our own house advert's card covers the result screen until it
+  // is closed.
+  await page.waitForFunction(() => window.adCard().stage !== "closed", null, { timeout: LONG });
+  assert.equal((await card(page)).stage, "popup before");
+  await page.screenshot({ path: path.join(shots, "advert.png") });
+  await closeAdCard(page, "advert-card.png");
+  await page.screenshot({ path: path.join(shots, "result.png") });
+  assert.equal(await probe(page, "section"), "play", "a tap on the card went through to the game");
+
+  // The result screen's button leads home.
+  await tapWorld(page, 0, -280);
+  await waitFor(page, "section", "home");
+  assert.equal(await probe(page, "count(unit)"), 0);
+
+  // The free-coin offer of the top bar: 500 coins into the purse at once (and an advert when
+  // one is ready).
+  await tapWorld(page, 350, 300);
+  await waitFor(page, "menu", "free gold");
+  await waitFor(page, 'count(plane.name=="window simple")', 4); // its OK button is shown
+  await tapWorld(page, -129, -277);
+  const purse = caught + 500;
+  await waitFor(page, "gold", purse);
+  assert.equal(await probe(page, 'store["gold"]'), purse);
+  await page.waitForTimeout(200);
+  await closeAdCard(page);
+
+  // Into the shop.
+  await tapWorld(page, 0, -67);
+  await waitFor(page, "section", "item");
+  await steps(page, 40);
+  await page.screenshot({ path: path.join(shots, "shop.png") });
+
+  // A reload finds the purse in the browser's storage, and so does a new tab once this one is
+  // closed.
+  assert.equal(await page.evaluate(() => localStorage.getItem("rushfield/gold")), `i:${purse}`);
+  await page.reload();
+  await page.waitForFunction(() => window.Module && Module.firstFrameMs > 0, null, {
+    timeout: LONG,
+  });
+  await waitFor(page, "section", "home");
+  assert.equal(await probe(page, "gold"), purse);
+  await steps(page, 30);
+  await page.screenshot({ path: path.join(shots, "home-returning.png") });
+  await page.close();
+  const again = await newPage(context);
+  await load(again);
+  await waitFor(again, "section", "home");
+  assert.equal(await probe(again, "gold"), purse);
+  assert.equal(await probe(again, 'store["once"]'), "once");
   await context.close();
 });
 
@@ -181,60 +295,6 @@ test("a tap on the battlefield lands in the world where it was aimed", async () 
     `the marker is at ${marker}, the tap aimed between ${before} and ${after}`
   );
   assert.equal(await probe(page, "section"), "play");
-  await context.close();
-});
-
-test("bought units are dropped with taps", async (t) => {
-  const { context, page } = await open();
-  await load(page);
-  await toBattle(page);
-  await steps(page, 250); // energy fills over time
-  // The skill bar and the energy meter come with the gameplay; until both are there, there is
-  // nothing to buy.
-  if ((await probe(page, "boton_skill[0].o")) !== "on" || (await probe(page, "food")) < 3) {
-    t.skip("no skill bar or no energy in this build yet");
-    await context.close();
-    return;
-  }
-  const before = await probe(page, "count(unit.team==0)");
-  await tapWorld(page, -450, 200); // the warrior button: four warriors for three energy points
-  await waitFor(page, "boton_skill[0].number_count", 4);
-  await tapWorld(page, 200, -150);
-  await waitFor(page, "count(unit.team==0)", before + 4);
-  await context.close();
-});
-
-test("the purse survives a reload and a closed tab", async () => {
-  const { context, page } = await open();
-  await load(page);
-  await waitFor(page, "section", "home");
-  // A first start writes its values through to the browser's storage at once.
-  const stored = await page.evaluate(() => ({
-    once: localStorage.getItem("rushfield/once"),
-    gold: localStorage.getItem("rushfield/gold"),
-  }));
-  assert.deepEqual(stored, { once: "s:once", gold: "i:0" });
-  assert.equal(await probe(page, "gold"), 0);
-
-  // A purse that an earlier visit left (the result screen writes it just so).
-  await page.evaluate(() => localStorage.setItem("rushfield/gold", "i:2750"));
-  await page.reload();
-  await page.waitForFunction(() => window.Module && Module.firstFrameMs > 0, null, {
-    timeout: LONG,
-  });
-  await waitFor(page, "section", "home");
-  assert.equal(await probe(page, "gold"), 2750);
-  assert.equal(await probe(page, "store[\"gold\"]"), 2750);
-  await steps(page, 30);
-  await page.screenshot({ path: path.join(shots, "home-returning.png") });
-
-  // The tab closes; a new one in the same browser finds the same progress.
-  await page.close();
-  const again = await newPage(context);
-  await load(again);
-  await waitFor(again, "section", "home");
-  assert.equal(await probe(again, "gold"), 2750);
-  assert.equal(await probe(again, "store[\"once\"]"), "once");
   await context.close();
 });
 
