@@ -80,7 +80,7 @@ if ! have_deb_src; then
   # Debian's own archives only: another archive may have no sources to offer.
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -e "$f" ] && [ "$f" != "$list" ] || continue
-    grep -q 'debian-archive-keyring' "$f" || continue
+    grep -qE 'debian-archive-keyring|^URIs:.*://([a-z0-9.-]+\.)?debian\.org/' "$f" || continue
     sed -e 's/^Types:.*\bdeb\b.*$/Types: deb-src/' "$f" >> "$list.new"
     echo >> "$list.new"
   done

@@ -56,7 +56,8 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const browser = await chromium.launch({
     executablePath: process.env.RUSHFIELD_CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    args: ["--enable-unsafe-swiftshader"],
+    chromiumSandbox: false, // as in the page test: root has no sandbox
+    args: ["--enable-unsafe-swiftshader", "--disable-dev-shm-usage"],
   });
   let web;
   const firstFrames = [];
@@ -80,15 +81,24 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
       await game.waitForFunction(() => window.Module && Module.firstFrameMs > 0, null, { timeout: 60000 });
       firstFrames.push(await game.evaluate(() => Module.firstFrameMs));
       if (k === LOADS - 1) {
-        // A battle: the frames of five seconds of it.
+        // A battle: the frames of five seconds of its opening, and of five seconds once the
+        // enemy's first wave has come (about 18 s in), with more units and effects on the field.
         await game.waitForFunction(() => window.probe("section") === "home", null, { timeout: 60000 });
         await game.touchscreen.tap(640, 260);
         await game.waitForFunction(() => window.probe("section") === "play", null, { timeout: 60000 });
+        const window5s = async () => {
+          await game.evaluate(() => window.frameFigures(true));
+          await game.waitForTimeout(5000);
+          const f = await game.evaluate(() => window.frameFigures());
+          f.seconds = 5;
+          f.units = await game.evaluate(() => window.probe("count(unit)"));
+          f.section_effect = await game.evaluate(() => window.probe("section_effect"));
+          return f;
+        };
         await game.waitForTimeout(1000);
-        await game.evaluate(() => window.frameFigures(true));
-        await game.waitForTimeout(5000);
-        battle = await game.evaluate(() => window.frameFigures());
-        battle.seconds = 5;
+        battle = { opening: await window5s() };
+        await game.waitForTimeout(11000);
+        battle.wave = await window5s();
       }
       await context.close();
     }
@@ -124,7 +134,8 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     `${firstFrames.map((x) => x.toFixed(0)).join(" ")}; median ${median(firstFrames).toFixed(0)}`);
   const start = Object.entries(nativeFrames).find(([k]) => k.startsWith("BM_StartToFirstFrame"));
   console.log(`desktop, start to first offscreen frame (ms): ${start ? (start[1] / 1000).toFixed(1) : "?"}`);
-  console.log("\nbattle in the page: " + JSON.stringify(battle));
+  console.log("\nbattle in the page, opening: " + JSON.stringify(battle.opening));
+  console.log("battle in the page, first wave: " + JSON.stringify(battle.wave));
   console.log("desktop renderer benchmark (microseconds per frame): " + JSON.stringify(nativeFrames));
 
   fs.mkdirSync(path.join(pageDir, "shots"), { recursive: true });

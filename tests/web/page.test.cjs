@@ -30,8 +30,11 @@ before(async () => {
   browser = await chromium.launch({
     executablePath: process.env.RUSHFIELD_CHROMIUM || "/usr/bin/chromium",
     headless: true,
-    // WebGL falls back to software where there is no GPU.
-    args: ["--enable-unsafe-swiftshader"],
+    // CI runs as root, where Chromium's own sandbox cannot start; the page is our own.
+    chromiumSandbox: false,
+    // WebGL falls back to software where there is no GPU; a container's small /dev/shm is not
+    // used for the renderer's memory.
+    args: ["--enable-unsafe-swiftshader", "--disable-dev-shm-usage"],
   });
 });
 
@@ -177,6 +180,7 @@ test("a whole game: home, a battle with units bought and dropped, its loss, the 
   await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, {
     timeout: LONG,
   });
+  assert.equal(await probe(page, "ads_cs.add_on"), "on"); // house adverts unless the page says
   // The opening armies: five units a side.
   await waitFor(page, "count(unit.team==0)", 5);
   assert.equal(await probe(page, "count(unit.team==1)"), 5);
@@ -275,7 +279,9 @@ test("a whole game: home, a battle with units bought and dropped, its loss, the 
 
 test("a tap on the battlefield lands in the world where it was aimed", async () => {
   const { context, page } = await open();
-  await load(page);
+  await load(page, "?seed=2&ads=off");
+  // The page's query reaches the game.
+  assert.equal(await probe(page, "ads_cs.add_on"), "off");
   await toBattle(page);
   await steps(page, 10);
   assert.equal(await probe(page, "count(plane.name==\"cursor\")"), 0);
@@ -294,6 +300,31 @@ test("a tap on the battlefield lands in the world where it was aimed", async () 
     marker >= Math.min(before, after) - 30 && marker <= Math.max(before, after) + 30,
     `the marker is at ${marker}, the tap aimed between ${before} and ${after}`
   );
+  assert.equal(await probe(page, "section"), "play");
+  await context.close();
+});
+
+test("a hidden tab stops the sound and a shown one brings it back", async () => {
+  const { context, page } = await open();
+  await load(page);
+  await toBattle(page);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, {
+    timeout: LONG,
+  });
+  // What a browser does when the tab goes to the background and comes back.
+  const show = (hidden) =>
+    page.evaluate((hidden) => {
+      Object.defineProperty(document, "hidden", { value: hidden, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+  await show(true);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === "suspended", null, {
+    timeout: LONG,
+  });
+  await show(false);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, {
+    timeout: LONG,
+  });
   assert.equal(await probe(page, "section"), "play");
   await context.close();
 });
