@@ -124,7 +124,7 @@ prefix="$cache/prefix"
 key="$(cat web/deps/CMakeLists.txt; emcc --version | head -n 1; for p in "${sources[@]}"; do echo "${dir[$p]}"; done)"
 key="$(echo "$key" | sha256sum | cut -c1-16)"
 if [ "$(cat "$prefix/.key" 2>/dev/null)" != "$key" ]; then
-  echo "== the libraries for the browser"
+  echo "== the libraries for the browser ($SECONDS s in)"
   rm -rf "$cache/deps" "$prefix"
   emcmake cmake -S web/deps -B "$cache/deps" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -140,14 +140,14 @@ fi
 
 # The page's build runs the asset tool, so it must be one built for this machine: the desktop
 # build's.
-echo "== the asset tool"
+echo "== the asset tool ($SECONDS s in)"
 cmake --preset release > /dev/null
 cmake --build --preset release --target assetgen
 assetgen="$root/build/release/tools/assetgen/assetgen"
 
 # --- the page -----------------------------------------------------------------------------
 
-echo "== the page"
+echo "== the page ($SECONDS s in)"
 emcmake cmake -S . -B "$cache/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DRUSHFIELD_SQLITE=OFF -DRUSHFIELD_TESTS=OFF -DRUSHFIELD_BENCH=OFF \
   -DRUSHFIELD_ASSETGEN="$assetgen" \
@@ -162,7 +162,9 @@ case "$command" in
     exec node web/serve.mjs "$out" "${PORT:-8080}"
     ;;
   test)
+    echo "== the page in headless Chromium ($SECONDS s in)"
     bash tests/web/run.sh
+    echo "== done ($SECONDS s)"
     ;;
   bench)
     cmake --build --preset release --target rf_bench

@@ -81,24 +81,26 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
       await game.waitForFunction(() => window.Module && Module.firstFrameMs > 0, null, { timeout: 60000 });
       firstFrames.push(await game.evaluate(() => Module.firstFrameMs));
       if (k === LOADS - 1) {
-        // A battle: the frames of five seconds of its opening, and of five seconds once the
-        // enemy's first wave has come (about 18 s in), with more units and effects on the field.
+        // A battle: the frames of five seconds of its opening, and of three seconds from the
+        // coming of the enemy's first wave, with the most units and effects on the field.
         await game.waitForFunction(() => window.probe("section") === "home", null, { timeout: 60000 });
         await game.touchscreen.tap(640, 260);
         await game.waitForFunction(() => window.probe("section") === "play", null, { timeout: 60000 });
-        const window5s = async () => {
+        const measure = async (seconds) => {
+          const units = await game.evaluate(() => window.probe("count(unit)"));
           await game.evaluate(() => window.frameFigures(true));
-          await game.waitForTimeout(5000);
+          await game.waitForTimeout(seconds * 1000);
           const f = await game.evaluate(() => window.frameFigures());
-          f.seconds = 5;
-          f.units = await game.evaluate(() => window.probe("count(unit)"));
-          f.section_effect = await game.evaluate(() => window.probe("section_effect"));
+          f.seconds = seconds;
+          f.units = [units, await game.evaluate(() => window.probe("count(unit)"))];
+          f.lost = (await game.evaluate(() => window.probe("section_effect"))) > 0;
           return f;
         };
         await game.waitForTimeout(1000);
-        battle = { opening: await window5s() };
-        await game.waitForTimeout(11000);
-        battle.wave = await window5s();
+        battle = { opening: await measure(5) };
+        await game.waitForFunction(() => window.probe("count(unit.team==1)") >= 8, null,
+                                   { timeout: 60000, polling: 50 });
+        battle.wave = await measure(3);
       }
       await context.close();
     }
