@@ -230,9 +230,15 @@ test("a whole game: home, a battle with units bought and dropped, its loss, the 
   await page.waitForFunction(() => window.adCard().stage !== "closed", null, { timeout: LONG });
   assert.equal((await card(page)).stage, "popup before");
   await page.screenshot({ path: path.join(shots, "advert.png") });
+  const pointer = async () => [await probe(page, "mouse_x"), await probe(page, "mouse_y")];
+  const before = await pointer();
   await closeAdCard(page, "advert-card.png");
+  // The card took its three taps: the game never saw them.
+  assert.deepEqual(await pointer(), before);
+  assert.equal((await card(page)).shown, 1);
+  await steps(page, 20);
   await page.screenshot({ path: path.join(shots, "result.png") });
-  assert.equal(await probe(page, "section"), "play", "a tap on the card went through to the game");
+  assert.equal(await probe(page, "section"), "play");
 
   // The result screen's button leads home.
   await tapWorld(page, 0, -280);
