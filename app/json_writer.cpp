@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/value.h"
+#include "game/core/real_chars.h"
 
 namespace rf::app {
 
@@ -53,8 +54,8 @@ void write_shortest(std::string& out, Real v) {
     // A whole number is written out in full (200000, never 2e+05) up to where that gets
     // absurd; fixed notation is still the shortest form that reads back as the same value.
     const bool whole = std::trunc(v) == v && std::fabs(v) < static_cast<Real>(1e21);
-    auto r = whole ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed)
-                   : std::to_chars(buf, buf + sizeof buf, v);
+    auto r = whole ? real_to_chars_fixed(buf, buf + sizeof buf, v)
+                   : real_to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
 }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/value.h"
+#include "game/core/real_chars.h"
 
 namespace rf::app {
 
@@ -134,7 +135,7 @@ class LiteralParser {
         std::string_view digits = tok;
         if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
         double d = 0;
-        auto r = std::from_chars(digits.data(), digits.data() + digits.size(), d);
+        auto r = real_from_chars(digits.data(), digits.data() + digits.size(), d);
         if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() ||
             !std::isfinite(d)) {
             error = "'" + std::string(tok) + "' is not a number, true, false or a quoted text";

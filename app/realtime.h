@@ -1,7 +1,8 @@
 #pragma once
 // The real-time game in a window on SDL: input once per rendered frame, fixed steps from the
 // clock through the host, rendering, sound. It runs one frame at a time, so each target drives
-// it its own way: the desktop in a loop (desktop.cpp), a browser from the page's frame callback.
+// it its own way: the desktop in a loop (desktop.cpp). The page, whose canvas the page itself
+// sizes and which has no window to remember or pause, has a driver of its own (web_main.cpp).
 
 #include <iosfwd>
 #include <memory>

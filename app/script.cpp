@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/core/real_chars.h"
+
 namespace rf::app {
 
 // A recorded hour is hundreds of thousands of commands: keep each one small.
@@ -98,7 +100,7 @@ bool number_word(std::string_view w, double& out, std::string& error) {
     std::string_view digits = w;
     if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
     const char* end = digits.data() + digits.size();
-    auto r = std::from_chars(digits.data(), end, out);
+    auto r = real_from_chars(digits.data(), end, out);
     if (digits.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(out)) {
         error = quoted(w) + " is not a number";
         return false;

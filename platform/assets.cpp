@@ -144,8 +144,13 @@ int FileResources::load_clip(const std::string& path) {
         fail(file, "missing or unreadable");
         return -1;
     }
-    if (head.size() != 12 || head.compare(0, 4, "RIFF") != 0 || head.compare(8, 4, "WAVE") != 0) {
-        fail(file, "not a WAV file");
+    // A web page ships its clips as Ogg Vorbis under the same names (platform/web/page_files.h).
+    const bool wav = head.size() == 12 && head.compare(0, 4, "RIFF") == 0 &&
+                     head.compare(8, 4, "WAVE") == 0;
+    const bool ogg = head.size() == 12 && head.compare(0, 4, "OggS") == 0;
+    if (!wav && !ogg) {
+        fail(file, files_->where(file).ends_with(".ogg") ? "not an Ogg Vorbis file"
+                                                         : "not a WAV file");
         return -1;
     }
     clips_.push_back(file);

@@ -1,6 +1,6 @@
 #pragma once
 // Resources from the asset folder that the asset tool writes: sprite sheets as a PNG plus a
-// manifest of frame rectangles and pivots, audio clips as WAV files.
+// manifest of frame rectangles and pivots, audio clips as WAV files (Ogg Vorbis in a web page).
 
 #include <memory>
 #include <string>

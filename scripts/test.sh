@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: in an optimised build, in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, and in a build without the SDL backend and
-# the SQLite store; then fuzzes every outside input for a short while. The benchmarks are built
-# in the first one.
+# the SQLite store; then fuzzes every outside input for a short while and plays the browser
+# build in headless Chromium (scripts/web.sh test). The benchmarks are built in the first one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -27,5 +27,8 @@ ctest --preset headless -j "$jobs"
 
 echo "== fuzzing every outside input, briefly"
 bash scripts/fuzz.sh 15
+
+echo "== the browser build"
+bash scripts/web.sh test
 
 echo "== all tests passed"

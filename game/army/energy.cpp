@@ -12,6 +12,7 @@
 #include "game/army/army.h"
 #include "game/core/helpers.h"
 #include "game/core/pools.h"
+#include "game/core/real_chars.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
@@ -34,8 +35,8 @@ bool every(const Main& m, std::int32_t period) { return max2(m.fps, period) == 0
 // A number in its shortest decimal form, "7" rather than "7.0", without allocating; a number
 // too long to write out in full (only a script can set one) falls back to an exponent.
 char* put_number(char* first, char* last, double v) {
-    auto r = std::to_chars(first, last, v, std::chars_format::fixed);
-    if (r.ec != std::errc()) r = std::to_chars(first, last, v);
+    auto r = real_to_chars_fixed(first, last, v);
+    if (r.ec != std::errc()) r = real_to_chars(first, last, v);
     return r.ec == std::errc() ? r.ptr : first;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/real_chars.h"
+
 namespace rf {
 
 inline bool text_is(const std::string& s, std::string_view w) {
@@ -39,8 +41,8 @@ inline void set_text(std::string& s, std::string_view v) {
 // without allocating; the result points into buf. Only a number too long to write out in full
 // gets an exponent.
 inline std::string_view number_text(char (&buf)[32], double v) {
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    if (r.ec != std::errc()) r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = real_to_chars_fixed(buf, buf + sizeof buf, v);
+    if (r.ec != std::errc()) r = real_to_chars(buf, buf + sizeof buf, v);
     if (r.ec != std::errc()) return {};
     return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
 }
