@@ -5,8 +5,8 @@
 # "assets" next to each binary).
 #   bash bench/scripts/identity.sh OLD_BINARY NEW_BINARY [WORKDIR]
 set -u
-a=$1
-b=$2
+a=$(realpath "$1")
+b=$(realpath "$2")
 work=${3:-/tmp/rf_identity}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
