@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -116,51 +117,88 @@ inline void push_one(Main& m, Pushed& p, const Bodies& b, int k) {
     p.vy = vy;
 }
 
+// Two reals side by side, and their masks (all bits set where a test holds). The compiler's
+// vector types keep every operation the plain IEEE one of each lane, on any machine.
+using Pair = double __attribute__((vector_size(16)));
+using Mask = std::int64_t __attribute__((vector_size(16)));
+
+inline Pair load(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+inline Mask bits(Pair v) { return reinterpret_cast<Mask>(v); }
+inline Pair reals(Mask v) { return reinterpret_cast<Pair>(v); }
+inline Pair splat(double v) { return Pair{v, v}; }
+
+// A body that may touch, as a mask of all bits; one that may not is 0.
+const double kMay = std::bit_cast<double>(~std::uint64_t{0});
+
 // The same for n bodies side by side, at (cx, cy) with radii cr, whose slot-order indices are
-// k[]: those that touch the unit push it, in order. The pushes and tests of all of them come
-// first, in plain loops over arrays without branches; a body that does not touch pushes by
-// +0, which leaves any velocity exactly as it was. Only the few pushes that may hop or jitter
-// branch off. Offsets of 2e9 and more (with small_world false) go through the general test.
+// k[]: those that touch the unit (and may: may_touch[c] is kMay) push it, in order. The pushes
+// and tests of all of them come first, two at a time without branches; a body that does not
+// touch pushes by +0, which leaves any velocity exactly as it was. Only the few pushes that
+// may hop or jitter branch off. Offsets of 2e9 and more (with kSmallWorld false) go through
+// the general test. The arrays hold one entry more than n (a pair's second lane).
+//
+// Exact rewritings of push_one's products: the axis that does not take the share takes
+// 100 * 0.01 * 1.2 whole; a push's sign (times 1 or -1) gives the same bits in whatever order
+// it comes, since rounding is symmetric about 0; and g < 0 ? -1 : 1 is the sign bit of g
+// on 1, as g = 2 dx + 0.05 is never -0 and here never not a number.
 template <bool kMayHop, bool kSmallWorld>
 void push_side_by_side(Main& m, Pushed& p, const Bodies& b, const int* k, int n,
                        const double* cx, const double* cy, const double* cr,
                        const double* may_touch) {
-    // The axis that does not take the share takes the whole push, 100 * 0.01 * 1.2, and a
-    // push's sign (times 1 or -1) is exact whatever order it comes in; so each pair needs the
-    // share's two products and one division only.
+    using Whole = std::int32_t __attribute__((vector_size(8)));
     constexpr double kWhole = 100 * 0.01 * 1.2000000000000002;
-    double gap_x[kUnits];
-    double gap_y[kUnits];
-    double push_x[kUnits];
-    double push_y[kUnits];
-    double side[kUnits];
-    double deep[kUnits];
-    double odd[kUnits];
-    for (int c = 0; c < n; ++c) {
-        const double g = 2 * (cx[c] - p.x) + 0.05;
-        const double l = 2 * (cy[c] - p.y) + 0.05;
-        const double ag = std::fabs(g);
-        const double al = std::fabs(l);
-        const double s = ag + al;
-        const double limit = (p.r + cr[c]) * 0.6 * 2;
-        const bool touches = (s < limit) & (may_touch[c] != 0);
-        const double smaller = al < ag ? al : ag;
-        const double share = 100 * smaller / s * 0.01 * 1.2000000000000002;
-        const bool x_shares = ag <= al;
-        const double px = x_shares ? share : kWhole;
-        const double py = x_shares ? kWhole : share;
-        const double uu = g < 0 ? -1.0 : 1.0;
-        const double w = l < 0 ? -1.0 : 1.0;
-        push_x[c] = touches ? px * uu : 0.0;
-        push_y[c] = touches ? py * w : 0.0;
-        side[c] = uu;
-        gap_x[c] = g;
-        gap_y[c] = l;
-        if constexpr (kMayHop) deep[c] = touches & (s < 0.9 * limit) ? 1.0 : 0.0;
-        // May jitter: see may_jitter.
-        bool close = std::fabs(g - l) <= 2;
-        if constexpr (!kSmallWorld) close = close | !((ag < 2e9) & (al < 2e9));
-        odd[c] = touches & close ? 1.0 : 0.0;
+    const Mask sign = bits(splat(-0.0));
+    const Mask one = bits(splat(1.0));
+    const Pair bx = splat(p.x);
+    const Pair by = splat(p.y);
+    const Pair br = splat(p.r);
+    double push_x[kUnits + 1];
+    double push_y[kUnits + 1];
+    double side[kUnits + 1];
+    double deep[kUnits + 1];
+    double odd[kUnits + 1];
+    for (int c = 0; c < n; c += 2) {
+        const Pair g = (load(cx + c) - bx) * 2 + 0.05;
+        const Pair l = (load(cy + c) - by) * 2 + 0.05;
+        const Pair ag = reals(bits(g) & ~sign);
+        const Pair al = reals(bits(l) & ~sign);
+        const Pair sum = ag + al;
+        const Pair limit = (br + load(cr + c)) * 0.6 * 2;
+        const Mask touch = (sum < limit) & bits(load(may_touch + c));
+        const Pair smaller = al < ag ? al : ag;
+        const Pair share = 100 * smaller / sum * 0.01 * 1.2000000000000002;
+        const Mask x_shares = ag <= al;
+        const Mask swap = (bits(share) ^ bits(splat(kWhole))) & x_shares;
+        const Pair px = reals(bits(splat(kWhole)) ^ swap);
+        const Pair py = reals(bits(share) ^ swap);
+        const Pair uu = reals((bits(g) & sign) | one);
+        const Pair w = reals((bits(l) & sign) | one);
+        store(push_x + c, reals(bits(px * uu) & touch));
+        store(push_y + c, reals(bits(py * w) & touch));
+        if constexpr (kMayHop) {
+            store(side + c, uu);
+            store(deep + c, reals((sum < 0.9 * limit) & touch));
+        }
+        if constexpr (kSmallWorld) {
+            // Bodies in contact have small offsets: the jitter test itself, two at a time
+            // (the lanes that do not touch are truncated as 0).
+            const Mask close = reals(bits(g - l) & ~sign) <= 2;
+            const Pair gs = reals(bits(g) & touch);
+            const Pair ls = reals(bits(l) & touch);
+            // Whole parts compared as reals again, so that the test is a mask of 64 bits.
+            const Pair tg = __builtin_convertvector(__builtin_convertvector(gs, Whole), Pair);
+            const Pair tl = __builtin_convertvector(__builtin_convertvector(ls, Whole), Pair);
+            store(odd + c, reals(close & touch & (tg == tl)));
+        } else {
+            // May jitter: see may_jitter.
+            const Mask may = (reals(bits(g - l) & ~sign) <= 2) | ~((ag < 2e9) & (al < 2e9));
+            store(odd + c, reals(may & touch));
+        }
     }
     double vx = p.vx;
     double vy = p.vy;
@@ -168,15 +206,23 @@ void push_side_by_side(Main& m, Pushed& p, const Bodies& b, const int* k, int n,
         vx -= push_x[c];
         vy -= push_y[c];
         if constexpr (kMayHop) {
-            // All the tests at once: one branch that is rarely taken.
+            // All the tests at once: one branch, rarely taken.
             const double uu = side[c];
-            const bool h = (deep[c] != 0) & ((vx < 0 ? -1.0 : 1.0) == uu) &
-                           (std::fabs(vx) > 6) & (std::fabs(vy) < 20);
+            const bool h = (std::bit_cast<std::uint64_t>(deep[c]) != 0) &
+                           ((vx < 0 ? -1.0 : 1.0) == uu) & (std::fabs(vx) > 6) &
+                           (std::fabs(vy) < 20);
             if (h) [[unlikely]]
                 vx = hop(m, p, b.slot[k[c]], uu, vx);
         }
-        if (odd[c] != 0 && same_whole_part(gap_x[c], gap_y[c])) [[unlikely]]
-            jitter(m, vx, vy);
+        if (std::bit_cast<std::uint64_t>(odd[c]) != 0) [[unlikely]] {
+            if (kSmallWorld) {
+                jitter(m, vx, vy);
+            } else {
+                const double g = 2 * (cx[c] - p.x) + 0.05;
+                const double l = 2 * (cy[c] - p.y) + 0.05;
+                if (same_whole_part(g, l)) jitter(m, vx, vy);
+            }
+        }
     }
     p.vx = vx;
     p.vy = vy;
@@ -284,17 +330,22 @@ void unit_collision(Main& m) {
         int index[kUnits];
         double flies[kUnits];
         for (int c = 0; c < count; ++c) index[c] = c;
+        // The second lane of the last pair: nobody (count is at most kUnits - 1).
+        pos_x[count] = 0;
+        pos_y[count] = 0;
+        radius[count] = 0;
+        flies[count] = 0;
         // Commonly every body has the same kind of flight ("" or "on"): only a unit itself is
         // not its own neighbour.
         bool one_kind = fly[0] != Fly::Other;
         for (int c = 1; c < count; ++c) one_kind = one_kind && fly[c] == fly[0];
-        for (int c = 0; c < count; ++c) flies[c] = 1;
+        for (int c = 0; c < count; ++c) flies[c] = kMay;
         for (int bi = 0; bi < count; ++bi) {
             if (one_kind) {
-                if (bi > 0) flies[bi - 1] = 1;
+                if (bi > 0) flies[bi - 1] = kMay;
                 flies[bi] = 0;
             } else {
-                for (int c = 0; c < count; ++c) flies[c] = c != bi && same_fly(bi, c) ? 1.0 : 0.0;
+                for (int c = 0; c < count; ++c) flies[c] = c != bi && same_fly(bi, c) ? kMay : 0.0;
             }
             Pushed p = pushed(bi);
             push_side_by_side(m, p, bodies, index, count, pos_x, pos_y, radius, flies, small_world);
@@ -377,10 +428,14 @@ void unit_collision(Main& m) {
                     cx[n] = pos_x[c];
                     cy[n] = pos_y[c];
                     cr[n] = radius[c];
-                    yes[n] = 1;
+                    yes[n] = kMay;
                     n += !other || same_fly(bi, c);
                 }
             }
+            cx[n] = 0;
+            cy[n] = 0;
+            cr[n] = 0;
+            yes[n] = 0;
             push_side_by_side(m, p, bodies, k, n, cx, cy, cr, yes, small_world);
         } else {
             for (int word = 0; word < 2; ++word) {

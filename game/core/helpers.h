@@ -27,6 +27,8 @@ std::int32_t coord_to_grado(double x, double y);
 // Bearing from above, clockwise from up.
 double coord_to_gradoU(double x, double y);
 double grade_to_coord(std::string_view axis, double grade, double dist);
+// grade_to_coord's "x" alone, with the same value.
+double grade_to_coord_x(double grade, double dist);
 // Both components of grade_to_coord at once, with the same values as the two calls.
 void grade_to_coord_xy(double grade, double dist, double& x, double& y);
 double grade_to_coordU(std::string_view axis, double grade, double dist);
