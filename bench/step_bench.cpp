@@ -13,10 +13,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <new>
+#include <string_view>
 
 #include "game/army/army.h"
 #include "game/battle/battle.h"
@@ -224,33 +227,65 @@ void ready_wave(rf::Main& m) {
     m.mouse_y = (y - (1 / m.zoom - 1) * 255) * m.zoom;
 }
 
-void BM_CombatStep(benchmark::State& state, Mode mode) {
+// The collision routine alone on a crowd of the play step (every third step a hop step).
+void BM_Collision(benchmark::State& state, Crowd crowd) {
     TestWorld w;
     rf::Main& m = *w.m;
-    set_up_combat(m, mode);
-    if (mode == Mode::Skills) set_up_bar(m);
-    const auto army = m.unit;
-    int turn = 0;
-    int round = 0;
-    auto prepare = [&] {
+    set_up_battle(m, crowd);
+    const auto crowd_snapshot = m.unit;
+    for (int k = 0; k < 20; ++k) {
+        rf::process_run(m);
+        m.unit = crowd_snapshot;
+    }
+    for (auto _ : state) {
+        m.unit = crowd_snapshot;
+        m.fps += 1;
+        auto start = std::chrono::steady_clock::now();
+        rf::unit_collision(m);
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+
+// The combat scene of a mode, and what puts it back before each measured step.
+struct Combat {
+    explicit Combat(Mode mode) : mode(mode) {
+        set_up_combat(m, mode);
+        if (mode == Mode::Skills) set_up_bar(m);
+        army = m.unit;
+        // The first steps create the scene objects of the display slots and of the effects.
+        for (int k = 0; k < 200; ++k) {
+            prepare();
+            rf::process_run(m);
+        }
+    }
+    void prepare() {
         m.unit = army;
         top_up(m, turn, mode);
         if (mode == Mode::Skills) use_skills(m, round);
         if (mode == Mode::Waves) ready_wave(m);
         w.platform.audio.next_step();
         w.platform.log.next_step();
-    };
-    // The first steps create the scene objects of the display slots and of the effects.
-    for (int k = 0; k < 200; ++k) {
-        prepare();
-        rf::process_run(m);
     }
+
+    TestWorld w;
+    rf::Main& m = *w.m;
+    Mode mode;
+    std::array<rf::class8_unit, rf::kUnits> army;
+    int turn = 0;
+    int round = 0;
+};
+
+void BM_CombatStep(benchmark::State& state, Mode mode) {
+    Combat c(mode);
+    rf::Main& m = c.m;
+    TestWorld& w = c.w;
     long allocations = 0;
     long steps = 0;
     double fires = 0, coins = 0, quads = 0, shots = 0, arrivals = 0, bursts = 0, medals = 0;
     double rays = 0;
     for (auto _ : state) {
-        prepare();
+        c.prepare();
         fires += live_count(m.fire);
         coins += live_count(m.coin_play);
         const int units_before = live_count(m.unit);
@@ -284,6 +319,92 @@ void BM_CombatStep(benchmark::State& state, Mode mode) {
     state.counters["allocs_per_step"] = static_cast<double>(allocations) / n;
 }
 
+// One routine of the pipeline inside the saturated step: every step runs whole, and only the
+// named routine's share is measured (five steps in a row each time, so that the routines that
+// work every fifth step, target choice among them, are measured in their proportion). The
+// iteration count is fixed: the untimed rest of the step would stretch the run to minutes.
+void BM_Routine(benchmark::State& state, Mode mode, const char* name) {
+    Combat c(mode);
+    rf::Main& m = c.m;
+    const rf::PipelineEntry* routine = nullptr;
+    for (const rf::PipelineEntry& e : rf::kPipeline)
+        if (std::string_view(e.name) == name) routine = &e;
+    if (routine == nullptr) {
+        state.SkipWithError("no such routine");
+        return;
+    }
+    long allocations = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        for (int k = 0; k < 5; ++k) {
+            c.prepare();
+            rf::step_begin(m);
+            for (const rf::PipelineEntry& e : rf::kPipeline) {
+                if (&e != routine) {
+                    e.run(m);
+                    continue;
+                }
+                const long before = g_allocations.load(std::memory_order_relaxed);
+                const auto start = std::chrono::steady_clock::now();
+                e.run(m);
+                const auto end = std::chrono::steady_clock::now();
+                allocations += g_allocations.load(std::memory_order_relaxed) - before;
+                seconds += std::chrono::duration<double>(end - start).count();
+            }
+            rf::step_end(m);
+        }
+        state.SetIterationTime(seconds / 5);
+    }
+    state.counters["allocs"] = static_cast<double>(allocations);
+}
+
+// Where the saturated step's time goes: every routine of the pipeline timed on its own, in
+// microseconds per step (those under 0.1 are left out of the counters).
+// Times every routine of one step; before() puts the scene back first.
+template <class Before>
+void time_routines(benchmark::State& state, rf::Main& m, Before before) {
+    constexpr int kRoutines = static_cast<int>(std::size(rf::kPipeline));
+    double seconds[kRoutines] = {};
+    long steps = 0;
+    for (auto _ : state) {
+        before();
+        rf::step_begin(m);
+        double total = 0;
+        for (int i = 0; i < kRoutines; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            rf::kPipeline[i].run(m);
+            const double s =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds[i] += s;
+            total += s;
+        }
+        rf::step_end(m);
+        ++steps;
+        state.SetIterationTime(total);
+    }
+    for (int i = 0; i < kRoutines; ++i) {
+        const double us = steps > 0 ? seconds[i] * 1e6 / static_cast<double>(steps) : 0;
+        if (us >= 0.1) state.counters[rf::kPipeline[i].name] = us;
+    }
+}
+
+void BM_StepBreakdown(benchmark::State& state, Mode mode) {
+    Combat c(mode);
+    time_routines(state, c.m, [&] { c.prepare(); });
+}
+
+void BM_CrowdBreakdown(benchmark::State& state, Crowd crowd) {
+    TestWorld w;
+    rf::Main& m = *w.m;
+    set_up_battle(m, crowd);
+    const auto crowd_snapshot = m.unit;
+    for (int k = 0; k < 20; ++k) {
+        rf::process_run(m);
+        m.unit = crowd_snapshot;
+    }
+    time_routines(state, m, [&] { m.unit = crowd_snapshot; });
+}
+
 BENCHMARK_CAPTURE(BM_PlayStep, front, Crowd::Front)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
@@ -295,6 +416,22 @@ BENCHMARK_CAPTURE(BM_PlayStep, crush, Crowd::Crush)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_PlayStep, heap, Crowd::Heap)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK_CAPTURE(BM_Collision, front, Crowd::Front)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Collision, crush, Crowd::Crush)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Collision, heap, Crowd::Heap)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
@@ -315,5 +452,22 @@ BENCHMARK_CAPTURE(BM_CombatStep, waves, Mode::Waves)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+
+#define RF_ROUTINE_BENCH(routine)                                      \
+    BENCHMARK_CAPTURE(BM_Routine, routine, Mode::Skills, #routine)     \
+        ->UseManualTime()                                              \
+        ->Unit(benchmark::kMicrosecond)                                \
+        ->Iterations(2000)                                             \
+        ->Repetitions(9)                                               \
+        ->ReportAggregatesOnly(true)
+RF_ROUTINE_BENCH(unit_collision);
+RF_ROUTINE_BENCH(unit_attack);
+RF_ROUTINE_BENCH(fire_run);
+RF_ROUTINE_BENCH(plane_draw);
+
+BENCHMARK_CAPTURE(BM_StepBreakdown, fight, Mode::Fight)->UseManualTime()->Iterations(20000);
+BENCHMARK_CAPTURE(BM_StepBreakdown, skills, Mode::Skills)->UseManualTime()->Iterations(20000);
+BENCHMARK_CAPTURE(BM_StepBreakdown, waves, Mode::Waves)->UseManualTime()->Iterations(20000);
+BENCHMARK_CAPTURE(BM_CrowdBreakdown, heap, Crowd::Heap)->UseManualTime()->Iterations(20000);
 
 }  // namespace

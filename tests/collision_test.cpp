@@ -168,21 +168,27 @@ void collision_by_every_pair(Main& m) {
 
 TEST(UnitCollision, SameResultAsAPassOverEveryPair) {
     platform::SeededRandom layout(7);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 44; ++round) {
         BattleWorld a, b;
         const int templates[] = {kWarrior, kArcher, kTiger, kGiant, kPoring};
-        // Crowds from a heap to a spread-out line, with flyers, both teams and fast units.
-        double spread = 5 + round * 15;
-        for (int k = 0; k < 60 + round; ++k) {
+        // Crowds from a heap to a spread-out line, with flyers, both teams and fast units; then
+        // a crowd with a unit lost at a position that is not a number, one with flights of
+        // their own, and one with bodies so big that offsets in contact no longer fit 32 bits.
+        double spread = round < 40 ? 5 + round * 15 : 300;
+        for (int k = 0; k < 60 + round % 40; ++k) {
             int tmpl = templates[static_cast<int>(layout.range(0, 4.99f))];
-            double x = layout.range(0, 1) * spread;
+            double x = layout.range(0, 1) * spread * (round >= 42 ? 1e7 : 1);
             double y = -255.1 + (layout.range(0, 1) < 0.3f ? layout.range(0, 200) : 0);
+            if (round >= 42) y = layout.range(0, 1) * spread * 1e7;
             double team = layout.range(0, 1) < 0.5f ? 0 : 1;
             for (BattleWorld* w : {&a, &b}) {
                 int s = w->spawn(tmpl, x, y, team);
                 w->unit(s).vel_x = (k % 3 - 1) * 9.0;
                 if (k % 11 == 0) w->unit(s).fly = "on";
                 if (k % 17 == 0) w->unit(s).o = "";
+                if (round == 40 && k == 5) w->unit(s).xx = std::nan("");
+                if (round == 41 && k % 4 == 0) w->unit(s).fly = k % 8 == 0 ? "high" : "low";
+                if (round >= 42 && k % 2 == 0) w->unit(s).size = 4e8;
             }
         }
         for (BattleWorld* w : {&a, &b}) w->m->fps = 3 * round;

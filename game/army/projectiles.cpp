@@ -38,6 +38,17 @@ Kind kind_of(std::string_view k) {
     return Kind::Other;
 }
 
+// The same for a record's kind, without the library's general compares.
+Kind kind_of(const std::string& k) {
+    if (text_is(k, "arrow1")) return Kind::Arrow;
+    if (text_is(k, "bomb")) return Kind::Bomb;
+    if (text_is(k, "arrow effect")) return Kind::ArrowEffect;
+    if (text_is(k, "bomb explote")) return Kind::BombExplote;
+    if (text_is(k, "population")) return Kind::Population;
+    if (text_is(k, "ray")) return Kind::Ray;
+    return Kind::Other;
+}
+
 platform::Effect* effect_of(Main& m, EffectRef e) {
     if (m.pf.scene == nullptr || e < 0 ||
         e >= static_cast<EffectRef>(m.pf.scene->effects().size()))
@@ -94,10 +105,21 @@ double zm(const Main& m, std::string_view kF, double nF) {
     return 0;
 }
 
+// busca_arcomoveB's height at (x, y) of a record's arc, whose length D is given.
+double arc_height(const class8_fire& f, double D, double x, double y) {
+    const double d = distancia(x, y, f.x_ini, f.y_ini);
+    return grade_to_coord_x(180 * d / (D + 0.1), D * 0.5);
+}
+
+double arc_length(const class8_fire& f) {
+    return distancia(f.x_ini, f.y_ini, f.obj_x, f.obj_y);
+}
+
 // Turns an arc-flying record along its arc: the slope between its point and the point 5 behind.
 double tilt(const class8_fire& f, double px, double py) {
-    const double h0 = busca_arcomoveB(f.x_ini, f.y_ini, px, py, f.obj_x, f.obj_y);
-    const double h5 = busca_arcomoveB(f.x_ini, f.y_ini, px - 5, py, f.obj_x, f.obj_y);
+    const double D = arc_length(f);
+    const double h0 = arc_height(f, D, px, py);
+    const double h5 = arc_height(f, D, px - 5, py);
     if (f.vel_x >= 0) return coord_to_grado(5, h5 - h0);
     return coord_to_grado(-5, h0 - h5);
 }
@@ -108,13 +130,14 @@ void place(Main& m, const class8_fire& f) {
     const double sx = m.screen_x;
     double a = f.xx;
     double b = f.yy;
-    switch (kind_of(f.kind)) {
+    const Kind kind = kind_of(f.kind);
+    switch (kind) {
         case Kind::Arrow:
         case Kind::Bomb: {
-            const double h = busca_arcomoveB(f.x_ini, f.y_ini, f.xx, f.yy, f.obj_x, f.obj_y);
+            const double h = arc_height(f, arc_length(f), f.xx, f.yy);
             a = zm(m, "x", f.xx - sx) + sx;
             b = zm(m, "y", f.yy + h);
-            if (kind_of(f.kind) == Kind::Arrow) fx->scale = static_cast<float>(zm(m, "w", 100));
+            if (kind == Kind::Arrow) fx->scale = static_cast<float>(zm(m, "w", 100));
             fx->rotation = static_cast<float>(-f.grade2);
             break;
         }
@@ -145,7 +168,7 @@ double busca_arcomoveB(double inixF, double iniyF, double xF, double yF, double 
                        double obyF) {
     const double D = distancia(inixF, iniyF, obxF, obyF);
     const double d = distancia(xF, yF, inixF, iniyF);
-    return grade_to_coord("x", 180 * d / (D + 0.1), D * 0.5);
+    return grade_to_coord_x(180 * d / (D + 0.1), D * 0.5);
 }
 
 void fire_add2(Main& m, std::string_view kF, double x1F, double y1F, double x2F, double y2F,

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -40,6 +41,207 @@ bool same_whole_part(double g, double l) {
         return static_cast<std::int32_t>(g) == static_cast<std::int32_t>(l);
     return inte(g) == inte(l);
 }
+
+// Small offsets with the same whole part differ by less than 2 (-0.9 and 0.9 both truncate to
+// 0); anything else cannot jitter, so most pairs skip the truncation.
+bool may_jitter(double g, double l) {
+    const bool close = std::fabs(g - l) <= 2;
+    const bool large = !((std::fabs(g) < 2e9) & (std::fabs(l) < 2e9));
+    return close | large;
+}
+
+// The unit being pushed, with what every push on it needs.
+struct Pushed {
+    class8_unit& u;
+    double x, y, r;  // its body
+    bool tiger;
+    bool may_hop;  // a hop step, and on the ground
+    double vx, vy;
+};
+
+// The bodies of the step, in slot order.
+struct Bodies {
+    const int* slot;
+    const double* x;
+    const double* y;
+    const double* r;
+};
+
+// A unit running into another on the ground hops over it; a tiger leaps at enemies instead.
+// (A velocity that is not a number fails the speed test.)
+inline bool hops(double uu, double vx, double vy) {
+    return (vx < 0 ? -1 : 1) == uu && std::fabs(vx) > 6 && std::fabs(vy) < 20;
+}
+
+// The hop itself; returns the velocity along x after it.
+[[gnu::noinline]] double hop(Main& m, const Pushed& p, int slot, double uu, double vx) {
+    const class8_unit& uj = unit_at(m, slot);
+    if (!p.tiger || uj.team == 0) {
+        p.u.jump2d_y = 0.5;
+        return vx + 20 * uu;
+    }
+    if (uj.team == 1) {
+        p.u.jump2d_y = 0.6;
+        p.u.jump2d_x = 0.3 * uu;
+    }
+    return vx;
+}
+
+// Bodies on top of each other would be pushed alike forever; a jitter parts them.
+inline void jitter(Main& m, double& vx, double& vy) {
+    vx += range(m, -0.5, 0.5);
+    vy += range(m, -0.5, 0.5);
+}
+
+// The push of body k on a unit it touches, with the hop and jitter rules seeing the velocity
+// the pushes before it left.
+inline void push_one(Main& m, Pushed& p, const Bodies& b, int k) {
+    const double g = 2 * (b.x[k] - p.x) + 0.05;
+    const double l = 2 * (b.y[k] - p.y) + 0.05;
+    const double ag = std::fabs(g);
+    const double al = std::fabs(l);
+    const double sum = ag + al;
+    const double limit = (p.r + b.r[k]) * 0.6 * 2;
+    // The push splits between the axes by the offset; the larger axis takes it whole.
+    // (When either offset is not a number neither share is used.)
+    const double share = 100 * (ag <= al ? ag : al) / sum;
+    const double px = ag <= al ? share : 100.0;
+    const double py = ag > al ? share : 100.0;
+    const double uu = g < 0 ? -1.0 : 1.0;
+    const double w = l < 0 ? -1.0 : 1.0;
+    double vx = p.vx - px * 0.01 * 1.2000000000000002 * uu;
+    double vy = p.vy - w * py * 0.01 * 1.2000000000000002;
+    if (p.may_hop && sum < 0.9 * limit && hops(uu, vx, vy)) vx = hop(m, p, b.slot[k], uu, vx);
+    if (may_jitter(g, l) && same_whole_part(g, l)) jitter(m, vx, vy);
+    p.vx = vx;
+    p.vy = vy;
+}
+
+// Two reals side by side, and their masks (all bits set where a test holds). The compiler's
+// vector types keep every operation the plain IEEE one of each lane, on any machine.
+using Pair = double __attribute__((vector_size(16)));
+using Mask = std::int64_t __attribute__((vector_size(16)));
+
+inline Pair load(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
+inline Mask bits(Pair v) { return reinterpret_cast<Mask>(v); }
+inline Pair reals(Mask v) { return reinterpret_cast<Pair>(v); }
+inline Pair splat(double v) { return Pair{v, v}; }
+
+// A body that may touch, as a mask of all bits; one that may not is 0.
+const double kMay = std::bit_cast<double>(~std::uint64_t{0});
+
+// The same for n bodies side by side, at (cx, cy) with radii cr, whose slot-order indices are
+// k[]: those that touch the unit (and may: may_touch[c] is kMay) push it, in order. The pushes
+// and tests of all of them come first, two at a time without branches; a body that does not
+// touch pushes by +0, which leaves any velocity exactly as it was. Only the few pushes that
+// may hop or jitter branch off. Offsets of 2e9 and more (with kSmallWorld false) go through
+// the general test. The arrays hold one entry more than n (a pair's second lane).
+//
+// Exact rewritings of push_one's products: the axis that does not take the share takes
+// 100 * 0.01 * 1.2 whole; a push's sign (times 1 or -1) gives the same bits in whatever order
+// it comes, since rounding is symmetric about 0; and g < 0 ? -1 : 1 is the sign bit of g
+// on 1, as g = 2 dx + 0.05 is never -0 and here never not a number.
+template <bool kMayHop, bool kSmallWorld>
+void push_side_by_side(Main& m, Pushed& p, const Bodies& b, const int* k, int n,
+                       const double* cx, const double* cy, const double* cr,
+                       const double* may_touch) {
+    using Whole = std::int32_t __attribute__((vector_size(8)));
+    constexpr double kWhole = 100 * 0.01 * 1.2000000000000002;
+    const Mask sign = bits(splat(-0.0));
+    const Mask one = bits(splat(1.0));
+    const Pair bx = splat(p.x);
+    const Pair by = splat(p.y);
+    const Pair br = splat(p.r);
+    double push_x[kUnits + 1];
+    double push_y[kUnits + 1];
+    double side[kUnits + 1];
+    double deep[kUnits + 1];
+    double odd[kUnits + 1];
+    for (int c = 0; c < n; c += 2) {
+        const Pair g = (load(cx + c) - bx) * 2 + 0.05;
+        const Pair l = (load(cy + c) - by) * 2 + 0.05;
+        const Pair ag = reals(bits(g) & ~sign);
+        const Pair al = reals(bits(l) & ~sign);
+        const Pair sum = ag + al;
+        const Pair limit = (br + load(cr + c)) * 0.6 * 2;
+        const Mask touch = (sum < limit) & bits(load(may_touch + c));
+        const Pair smaller = al < ag ? al : ag;
+        const Pair share = 100 * smaller / sum * 0.01 * 1.2000000000000002;
+        const Mask x_shares = ag <= al;
+        const Mask swap = (bits(share) ^ bits(splat(kWhole))) & x_shares;
+        const Pair px = reals(bits(splat(kWhole)) ^ swap);
+        const Pair py = reals(bits(share) ^ swap);
+        const Pair uu = reals((bits(g) & sign) | one);
+        const Pair w = reals((bits(l) & sign) | one);
+        store(push_x + c, reals(bits(px * uu) & touch));
+        store(push_y + c, reals(bits(py * w) & touch));
+        if constexpr (kMayHop) {
+            store(side + c, uu);
+            store(deep + c, reals((sum < 0.9 * limit) & touch));
+        }
+        if constexpr (kSmallWorld) {
+            // Bodies in contact have small offsets: the jitter test itself, two at a time
+            // (the lanes that do not touch are truncated as 0).
+            const Mask close = reals(bits(g - l) & ~sign) <= 2;
+            const Pair gs = reals(bits(g) & touch);
+            const Pair ls = reals(bits(l) & touch);
+            // Whole parts compared as reals again, so that the test is a mask of 64 bits.
+            const Pair tg = __builtin_convertvector(__builtin_convertvector(gs, Whole), Pair);
+            const Pair tl = __builtin_convertvector(__builtin_convertvector(ls, Whole), Pair);
+            store(odd + c, reals(close & touch & (tg == tl)));
+        } else {
+            // May jitter: see may_jitter.
+            const Mask may = (reals(bits(g - l) & ~sign) <= 2) | ~((ag < 2e9) & (al < 2e9));
+            store(odd + c, reals(may & touch));
+        }
+    }
+    double vx = p.vx;
+    double vy = p.vy;
+    for (int c = 0; c < n; ++c) {
+        vx -= push_x[c];
+        vy -= push_y[c];
+        if constexpr (kMayHop) {
+            // All the tests at once: one branch, rarely taken.
+            const double uu = side[c];
+            const bool h = (std::bit_cast<std::uint64_t>(deep[c]) != 0) &
+                           ((vx < 0 ? -1.0 : 1.0) == uu) & (std::fabs(vx) > 6) &
+                           (std::fabs(vy) < 20);
+            if (h) [[unlikely]]
+                vx = hop(m, p, b.slot[k[c]], uu, vx);
+        }
+        if (std::bit_cast<std::uint64_t>(odd[c]) != 0) [[unlikely]] {
+            if (kSmallWorld) {
+                jitter(m, vx, vy);
+            } else {
+                const double g = 2 * (cx[c] - p.x) + 0.05;
+                const double l = 2 * (cy[c] - p.y) + 0.05;
+                if (same_whole_part(g, l)) jitter(m, vx, vy);
+            }
+        }
+    }
+    p.vx = vx;
+    p.vy = vy;
+}
+
+void push_side_by_side(Main& m, Pushed& p, const Bodies& b, const int* k, int n,
+                       const double* cx, const double* cy, const double* cr,
+                       const double* may_touch, bool small_world) {
+    if (p.may_hop) {
+        if (small_world) push_side_by_side<true, true>(m, p, b, k, n, cx, cy, cr, may_touch);
+        else push_side_by_side<true, false>(m, p, b, k, n, cx, cy, cr, may_touch);
+    } else {
+        if (small_world) push_side_by_side<false, true>(m, p, b, k, n, cx, cy, cr, may_touch);
+        else push_side_by_side<false, false>(m, p, b, k, n, cx, cy, cr, may_touch);
+    }
+}
+
+// From this many bodies in contact on, a unit's pushes are worked out side by side.
+constexpr int kCrowd = 16;
 }  // namespace
 
 void unit_collision(Main& m) {
@@ -67,174 +269,184 @@ void unit_collision(Main& m) {
         ++count;
     }
     if (count < 2) return;
-    // Commonly every body has the same kind of flight ("" or "on"), so that only a unit itself
-    // is not its own neighbour.
-    bool one_kind = fly[0] != Fly::Other;
-    for (int k = 1; k < count; ++k) one_kind = one_kind && fly[k] == fly[0];
+    const bool hop_step = max2(m.fps, 3) == 0;
+    const Bodies bodies{slot, pos_x, pos_y, radius};
+    auto pushed = [&](int i) {
+        class8_unit& u = unit_at(m, slot[i]);
+        return Pushed{u,
+                      pos_x[i],
+                      pos_y[i],
+                      radius[i],
+                      text_is(u.name, "tiger"),
+                      hop_step && u.yy <= kGroundedY,
+                      u.vel_x,
+                      u.vel_y};
+    };
+    auto done = [](Pushed& p) {
+        p.u.vel_x = p.vx;
+        p.u.vel_y = p.vy;
+    };
+    // Bodies push only bodies of the same kind of flight ("on", "" or the same other text).
+    auto same_fly = [&](int a, int b) {
+        if (fly[a] != fly[b]) return false;
+        return fly[a] != Fly::Other || unit_at(m, slot[a]).fly == unit_at(m, slot[b]).fly;
+    };
+
+    if (!finite) {
+        // A unit lost at a position that is not a number: everyone is compared with everyone,
+        // and a pair whose test is not a number counts as touching.
+        for (int bi = 0; bi < count; ++bi) {
+            Pushed p = pushed(bi);
+            for (int c = 0; c < count; ++c) {
+                if (c == bi || !same_fly(bi, c)) continue;
+                const double g = 2 * (pos_x[c] - p.x) + 0.05;
+                const double l = 2 * (pos_y[c] - p.y) + 0.05;
+                if (std::fabs(g) + std::fabs(l) >= (p.r + radius[c]) * 0.6 * 2) continue;
+                push_one(m, p, bodies, c);
+            }
+            done(p);
+        }
+        return;
+    }
 
     // Only bodies within reach along x can touch: s >= |g| = |2 dx + 0.05| and touching needs
-    // s < L = (r_i + r_j) 1.2. With the bodies sorted by x each unit looks at its neighbours
-    // alone, and visits them in slot order as a full pass would.
+    // s < L = (r_a + r_b) 1.2, at most (r_a + widest) 1.2.
+    double min_x = pos_x[0];
+    double max_x = pos_x[0];
+    for (int i = 1; i < count; ++i) {
+        min_x = std::min(min_x, pos_x[i]);
+        max_x = std::max(max_x, pos_x[i]);
+    }
+    // Bodies in contact are less than (r_a + r_b) 1.2 apart: with bodies of ordinary sizes
+    // their offsets are far below 2e9.
+    const bool small_world = widest < 8e8;
+    bool all_near = true;
+    for (int i = 0; i < count; ++i) {
+        const double reach = (radius[i] + widest) * 0.6 + 1;
+        all_near = all_near && pos_x[i] - reach <= min_x && max_x <= pos_x[i] + reach;
+    }
+    if (all_near) {
+        // A crowd all within reach of each other: every body is looked at, side by side.
+        int index[kUnits];
+        double flies[kUnits];
+        for (int c = 0; c < count; ++c) index[c] = c;
+        // The second lane of the last pair: nobody (count is at most kUnits - 1).
+        pos_x[count] = 0;
+        pos_y[count] = 0;
+        radius[count] = 0;
+        flies[count] = 0;
+        // Commonly every body has the same kind of flight ("" or "on"): only a unit itself is
+        // not its own neighbour.
+        bool one_kind = fly[0] != Fly::Other;
+        for (int c = 1; c < count; ++c) one_kind = one_kind && fly[c] == fly[0];
+        for (int c = 0; c < count; ++c) flies[c] = kMay;
+        for (int bi = 0; bi < count; ++bi) {
+            if (one_kind) {
+                if (bi > 0) flies[bi - 1] = kMay;
+                flies[bi] = 0;
+            } else {
+                for (int c = 0; c < count; ++c) flies[c] = c != bi && same_fly(bi, c) ? kMay : 0.0;
+            }
+            Pushed p = pushed(bi);
+            push_side_by_side(m, p, bodies, index, count, pos_x, pos_y, radius, flies, small_world);
+            done(p);
+        }
+        return;
+    }
+
+    // Which bodies touch which, found in one sweep along x: with the bodies sorted by x each
+    // pair within reach along x is looked at once, and both of its tests made there
+    // (2 (x_a - x_b) is exactly -2 (x_b - x_a)). Bit b of touch[a] says that b pushes a.
+    static_assert(kUnits <= 128, "the contact rows hold 128 bodies");
     struct ByX {
         double xx;
         int index;
     };
     ByX by_x[kUnits];
     for (int k = 0; k < count; ++k) by_x[k] = ByX{pos_x[k], k};
-    if (finite) {
-        std::sort(by_x, by_x + count, [](const ByX& a, const ByX& b) { return a.xx < b.xx; });
+    std::sort(by_x, by_x + count, [](const ByX& a, const ByX& b) { return a.xx < b.xx; });
+    double sx[kUnits];
+    double sy[kUnits];
+    double sr[kUnits];
+    Fly sfly[kUnits];
+    int sk[kUnits];
+    for (int e = 0; e < count; ++e) {
+        const int k = by_x[e].index;
+        sx[e] = pos_x[k];
+        sy[e] = pos_y[k];
+        sr[e] = radius[k];
+        sfly[e] = fly[k];
+        sk[e] = k;
     }
-    static_assert(kUnits <= 128, "the neighbour mask holds 128 bodies");
+    std::uint64_t touch[kUnits][2] = {};
+    for (int a = 0; a < count; ++a) {
+        const double xa = sx[a];
+        const double ya = sy[a];
+        const double ra = sr[a];
+        const int ka = sk[a];
+        // Farther along x than this, neither test can pass with any body.
+        const double reach = (ra + widest) * 1.2 + 1;
+        const std::uint64_t bit_a = std::uint64_t{1} << (ka & 63);
+        std::uint64_t row0 = 0;
+        std::uint64_t row1 = 0;
+        for (int b = a + 1; b < count; ++b) {
+            const double d = 2 * (sx[b] - xa);
+            if (d > reach) break;
+            const double e = 2 * (sy[b] - ya);
+            const double lim = (ra + sr[b]) * 0.6 * 2;
+            const bool same = sfly[a] == sfly[b];
+            // b pushes a, and a pushes b.
+            const bool ab = same & (std::fabs(d + 0.05) + std::fabs(e + 0.05) < lim);
+            const bool ba = same & (std::fabs(-d + 0.05) + std::fabs(-e + 0.05) < lim);
+            const int kb = sk[b];
+            const std::uint64_t bit_b = std::uint64_t{ab} << (kb & 63);
+            const std::uint64_t high = kb >= 64 ? ~std::uint64_t{0} : 0;
+            row0 |= bit_b & ~high;
+            row1 |= bit_b & high;
+            touch[kb][ka >> 6] |= std::uint64_t{ba} * bit_a;
+        }
+        touch[ka][0] |= row0;
+        touch[ka][1] |= row1;
+    }
 
-    const bool hop_step = max2(m.fps, 3) == 0;
-    // Per neighbour of one unit, in slot order: first every push is worked out from copies of
-    // the neighbours' bodies (a plain loop over arrays, without branches), then the pushes, hops
-    // and jitters are applied in order, each seeing the velocity the ones before it left.
-    int cand[kUnits];
-    double near_x[kUnits];
-    double near_y[kUnits];
-    double near_r[kUnits];
-    double push_x[kUnits];
-    double push_y[kUnits];
-    double sum[kUnits];
-    double limit[kUnits];
-    double side[kUnits];
-    double gap_x[kUnits];
-    double gap_y[kUnits];
-    double smaller[kUnits];
-    double may_jitter[kUnits];
     for (int bi = 0; bi < count; ++bi) {
-        class8_unit& ui = unit_at(m, slot[bi]);
-        const Fly bi_fly = fly[bi];
-        // Bodies push only bodies of the same kind of flight ("on", "" or the same other text).
-        auto same_fly = [&](int k) {
-            if (fly[k] != bi_fly) return false;
-            return bi_fly != Fly::Other ||
-                   ui.fly == unit_at(m, slot[k]).fly;
-        };
-
-        bool everyone = !finite;
-        std::uint64_t near[2] = {0, 0};
-        if (finite) {
-            const double reach = (radius[bi] + widest) * 0.6 + 1;
-            const ByX* end = by_x + count;
-            const ByX* lo = std::lower_bound(static_cast<const ByX*>(by_x), end, pos_x[bi] - reach,
-                                             [](const ByX& e, double x) { return e.xx < x; });
-            const ByX* hi = std::upper_bound(lo, end, pos_x[bi] + reach,
-                                             [](double x, const ByX& e) { return x < e.xx; });
-            if (hi - lo == count) {
-                everyone = true;
-            } else {
-                for (const ByX* e = lo; e != hi; ++e)
-                    near[e->index >> 6] |= std::uint64_t{1} << (e->index & 63);
-            }
-        }
-
-        // The neighbours' bodies side by side: everyone's as they are (the unit itself and
-        // bodies of another kind of flight are passed over below), or the few near ones.
-        int n = 0;
-        const double* cx = pos_x;
-        const double* cy = pos_y;
-        const double* cr = radius;
-        if (everyone) {
-            // A unit lost at a non-finite position, or a crowd all within reach: compare
-            // everyone with everyone.
-            n = count;
-        } else {
-            near[bi >> 6] &= ~(std::uint64_t{1} << (bi & 63));
+        Pushed p = pushed(bi);
+        // Another text than "" and "on" pushes only the same text.
+        const bool other = fly[bi] == Fly::Other;
+        const int touching = std::popcount(touch[bi][0]) + std::popcount(touch[bi][1]);
+        if (touching >= kCrowd) {
+            int k[kUnits];
+            double cx[kUnits];
+            double cy[kUnits];
+            double cr[kUnits];
+            double yes[kUnits];
+            int n = 0;
             for (int word = 0; word < 2; ++word) {
-                for (std::uint64_t bits = near[word]; bits != 0; bits &= bits - 1) {
-                    const int k = word * 64 + std::countr_zero(bits);
-                    if (!same_fly(k)) continue;
-                    cand[n] = k;
-                    near_x[n] = pos_x[k];
-                    near_y[n] = pos_y[k];
-                    near_r[n] = radius[k];
-                    ++n;
+                for (std::uint64_t bits = touch[bi][word]; bits != 0; bits &= bits - 1) {
+                    const int c = word * 64 + std::countr_zero(bits);
+                    k[n] = c;
+                    cx[n] = pos_x[c];
+                    cy[n] = pos_y[c];
+                    cr[n] = radius[c];
+                    yes[n] = kMay;
+                    n += !other || same_fly(bi, c);
                 }
             }
-            cx = near_x;
-            cy = near_y;
-            cr = near_r;
-        }
-
-        const double bx = pos_x[bi];
-        const double by = pos_y[bi];
-        const double br = radius[bi];
-        // Two passes: the offsets first, then the shares. Each pair needs one division only
-        // (by the smaller offset), and with the smaller offset in memory the compiler keeps it
-        // at one instead of working out both shares.
-        for (int c = 0; c < n; ++c) {
-            const double g = 2 * (cx[c] - bx) + 0.05;
-            const double l = 2 * (cy[c] - by) + 0.05;
-            const double ag = std::fabs(g);
-            const double al = std::fabs(l);
-            gap_x[c] = g;
-            gap_y[c] = l;
-            sum[c] = ag + al;
-            smaller[c] = ag <= al ? ag : al;
-            limit[c] = (br + cr[c]) * 0.6 * 2;
-            // Small offsets with the same whole part differ by less than 2 (-0.9 and 0.9 both
-            // truncate to 0); anything else cannot jitter, so most pairs skip the truncation.
-            const bool close = std::fabs(g - l) <= 2;
-            const bool large = !((ag < 2e9) & (al < 2e9));
-            may_jitter[c] = (close | large) ? 1.0 : 0.0;
-        }
-        for (int c = 0; c < n; ++c) {
-            const double g = gap_x[c];
-            const double l = gap_y[c];
-            const double ag = std::fabs(g);
-            const double al = std::fabs(l);
-            // The push splits between the axes by the offset; the larger axis takes it whole.
-            // (When either offset is not a number neither share is used.)
-            const double share = 100 * smaller[c] / sum[c];
-            const double px = ag <= al ? share : 100.0;
-            const double py = ag > al ? share : 100.0;
-            const double uu = g < 0 ? -1.0 : 1.0;
-            const double w = l < 0 ? -1.0 : 1.0;
-            push_x[c] = px * 0.01 * 1.2000000000000002 * uu;
-            push_y[c] = w * py * 0.01 * 1.2000000000000002;
-            side[c] = uu;
-        }
-        // The unit itself never touches itself: its entry fails the contact test.
-        const bool check_each = everyone && !one_kind;
-        if (everyone) {
-            sum[bi] = std::numeric_limits<double>::infinity();
-            limit[bi] = -std::numeric_limits<double>::infinity();
-        }
-
-        const bool tiger = text_is(ui.name, "tiger");
-        const bool grounded = ui.yy <= kGroundedY;
-        double vx = ui.vel_x;
-        double vy = ui.vel_y;
-        for (int c = 0; c < n; ++c) {
-            if (check_each && !same_fly(c)) continue;
-            if (sum[c] >= limit[c]) continue;
-            vx -= push_x[c];
-            vy -= push_y[c];
-            // A unit running into another on the ground hops over it; a tiger leaps at
-            // enemies instead. (A velocity that is not a number fails the speed test.)
-            const double uu = side[c];
-            if (hop_step && grounded && sum[c] < 0.9 * limit[c] && (vx < 0 ? -1 : 1) == uu &&
-                std::fabs(vx) > 6 && std::fabs(vy) < 20) {
-                const int k = everyone ? c : cand[c];
-                const class8_unit& uj = unit_at(m, slot[k]);
-                if (!tiger || uj.team == 0) {
-                    ui.jump2d_y = 0.5;
-                    vx += 20 * uu;
-                } else if (uj.team == 1) {
-                    ui.jump2d_y = 0.6;
-                    ui.jump2d_x = 0.3 * uu;
+            cx[n] = 0;
+            cy[n] = 0;
+            cr[n] = 0;
+            yes[n] = 0;
+            push_side_by_side(m, p, bodies, k, n, cx, cy, cr, yes, small_world);
+        } else {
+            for (int word = 0; word < 2; ++word) {
+                for (std::uint64_t bits = touch[bi][word]; bits != 0; bits &= bits - 1) {
+                    const int c = word * 64 + std::countr_zero(bits);
+                    if (other && !same_fly(bi, c)) continue;
+                    push_one(m, p, bodies, c);
                 }
             }
-            // Bodies on top of each other would be pushed alike forever; a jitter parts them.
-            if (may_jitter[c] != 0 && same_whole_part(gap_x[c], gap_y[c])) {
-                vx += range(m, -0.5, 0.5);
-                vy += range(m, -0.5, 0.5);
-            }
         }
-        ui.vel_x = vx;
-        ui.vel_y = vy;
+        done(p);
     }
 }
 

@@ -60,11 +60,20 @@ void grade_to_coord_xy(double grade, double dist, double& x, double& y) {
     y = Y;
 }
 
+double grade_to_coord_x(double grade, double dist) {
+    double a = grade;
+    if (grade > 270) a = 360 - grade;
+    else if (grade > 180) a = grade - 180;
+    else if (grade > 90) a = 180 - grade;
+    const double X = dist * std::sin(a * kRadiansPerDegreeMul);
+    return grade > 180 ? -X : X;
+}
+
 double grade_to_coord(std::string_view axis, double grade, double dist) {
+    if (axis == "x") return grade_to_coord_x(grade, dist);
     double X = 0;
     double Y = 0;
     grade_to_coord_xy(grade, dist, X, Y);
-    if (axis == "x") return X;
     if (axis == "y") return Y;
     return 0;
 }

@@ -31,6 +31,8 @@ double coord_to_gradoU(double x, double y);
 // One component ("x" or "y"; anything else 0) of the vector of length dist at a bearing from
 // below.
 double grade_to_coord(std::string_view axis, double grade, double dist);
+// grade_to_coord's "x" alone, with the same value.
+double grade_to_coord_x(double grade, double dist);
 // Both components of grade_to_coord at once, with the same values as the two calls.
 void grade_to_coord_xy(double grade, double dist, double& x, double& y);
 // The same for a bearing from above: y turned over; an axis other than "x" or "y" gives -1.

@@ -84,10 +84,18 @@ void mouse_run(Main& m) {
 }
 
 void process_run(Main& m) {
+    step_begin(m);
+    for (const PipelineEntry& e : kPipeline) e.run(m);
+    step_end(m);
+}
+
+void step_begin(Main& m) {
     m.fps = m.fps + 1;
     m.in_step = true;
     m.plane_hint_valid = false;
-    for (const PipelineEntry& e : kPipeline) e.run(m);
+}
+
+void step_end(Main& m) {
     m.in_step = false;
     m.plane_hint_valid = false;
 

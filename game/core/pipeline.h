@@ -21,6 +21,9 @@ void fixed_step_callback(Main& m);
 
 void mouse_run(Main& m);
 void process_run(Main& m);
+// What process_run does before and after the routines, for a caller that runs them itself.
+void step_begin(Main& m);
+void step_end(Main& m);
 void onBackKeyDown(Main& m);
 
 }  // namespace rf
