@@ -3,12 +3,23 @@
 #include <iostream>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/options.h"
 #include "app/realtime.h"
 #include "app/runner.h"
 
 int main(int argc, char** argv) {
     using namespace rf::app;
+#if defined(__GLIBC__)
+    // Start-up reads whole files (a music clip is several megabytes) and decodes large sheets
+    // into buffers that are freed at once. A fixed threshold keeps every such block in memory
+    // of its own that goes back to the system when freed; by default the threshold rises to
+    // the largest block freed so far, and later ones stay in the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     Options options;
     std::string error;
     switch (parse_options(argc, argv, options, error)) {
