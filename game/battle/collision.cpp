@@ -2,7 +2,6 @@
 // another on the ground hops over it (a tiger leaps at enemies), and bodies on top of each
 // other are jittered apart. Also the melee and ranged reach test of the attack routine.
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +19,18 @@
 namespace rf {
 
 namespace {
+
+// The bits of a real as a whole number and back (the browser's library has no std::bit_cast).
+inline std::uint64_t bits_of(double d) {
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+inline double real_of(std::uint64_t u) {
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+}
 // Bigger bodies push from farther away; with the factor 3 a size-5 unit is 47.5 across.
 double body_radius(const Main& m, double size) {
     return size * m.collition_multiply * 2.5 + 10;
@@ -133,7 +144,7 @@ inline Pair reals(Mask v) { return reinterpret_cast<Pair>(v); }
 inline Pair splat(double v) { return Pair{v, v}; }
 
 // A body that may touch, as a mask of all bits; one that may not is 0.
-const double kMay = std::bit_cast<double>(~std::uint64_t{0});
+const double kMay = real_of(~std::uint64_t{0});
 
 // The same for n bodies side by side, at (cx, cy) with radii cr, whose slot-order indices are
 // k[]: those that touch the unit (and may: may_touch[c] is kMay) push it, in order. The pushes
@@ -208,13 +219,13 @@ void push_side_by_side(Main& m, Pushed& p, const Bodies& b, const int* k, int n,
         if constexpr (kMayHop) {
             // All the tests at once: one branch, rarely taken.
             const double uu = side[c];
-            const bool h = (std::bit_cast<std::uint64_t>(deep[c]) != 0) &
+            const bool h = (bits_of(deep[c]) != 0) &
                            ((vx < 0 ? -1.0 : 1.0) == uu) & (std::fabs(vx) > 6) &
                            (std::fabs(vy) < 20);
             if (h) [[unlikely]]
                 vx = hop(m, p, b.slot[k[c]], uu, vx);
         }
-        if (std::bit_cast<std::uint64_t>(odd[c]) != 0) [[unlikely]] {
+        if (bits_of(odd[c]) != 0) [[unlikely]] {
             if (kSmallWorld) {
                 jitter(m, vx, vy);
             } else {
