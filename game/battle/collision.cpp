@@ -2,6 +2,7 @@
 // another on the ground hops over it (a tiger leaps at enemies), and bodies on top of each
 // other are jittered apart. Also the melee and ranged reach test of the attack routine.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
