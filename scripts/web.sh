@@ -31,31 +31,14 @@ esac
 
 packages=(emscripten nodejs npm node-acorn dpkg-dev vorbis-tools python3-fonttools pngquant optipng)
 case "$command" in test | bench) packages+=(chromium) ;; esac
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
 # The Node.js of some machines is not Debian's; it does the same job.
 if command -v node > /dev/null && command -v npm > /dev/null; then
-  for i in "${!missing[@]}"; do
-    case "${missing[$i]}" in nodejs | npm) unset 'missing[i]' ;; esac
+  for i in "${!packages[@]}"; do
+    case "${packages[$i]}" in nodejs | npm) unset 'packages[i]' ;; esac
   done
 fi
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q
-    apt-get install -y -q --no-install-recommends "${missing[@]}"
-  else
-    echo "These Debian packages are missing: ${missing[*]}" >&2
-    echo "Install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+source scripts/packages.sh
+ensure_packages "${packages[@]}"
 bash scripts/setup.sh  # what the desktop build of the asset tool needs
 
 # emcc runs its JavaScript tools on Node, which does not look in Debian's own module folder.

@@ -99,6 +99,14 @@ void start_battle(test::TestWorld& w) {
     for (int i = 0; i < 10; ++i) w.turn();
 }
 
+// The recorders keep what a step played and logged; room for it is their own business, not
+// the game's.
+void make_room_in_the_recorders(test::TestWorld& w) {
+    w.platform.audio.effects.reserve(512);
+    w.platform.audio.started.reserve(16);
+    w.platform.log.lines.reserve(64);
+}
+
 TEST(SteadyState, BattleStepsAllocateNothing) {
     test::TestWorld w;
     ASSERT_TRUE(w.started) << w.start_error;
@@ -138,10 +146,7 @@ TEST(SteadyState, CombatStepsAllocateNothing) {
     start_battle(w);
     Main& m = *w.m;
     ASSERT_EQ(m.section, "play");
-    // The recorders keep what a step played and logged; room for it is their own business.
-    w.platform.audio.effects.reserve(512);
-    w.platform.audio.started.reserve(16);
-    w.platform.log.lines.reserve(64);
+    make_room_in_the_recorders(w);
 
     int wave = 0;
     auto reinforce = [&] {
@@ -216,9 +221,7 @@ TEST(SteadyState, SkillBarStepsAllocateNothing) {
     start_battle(w);
     Main& m = *w.m;
     ASSERT_EQ(m.section, "play");
-    w.platform.audio.effects.reserve(512);
-    w.platform.audio.started.reserve(16);
-    w.platform.log.lines.reserve(64);
+    make_room_in_the_recorders(w);
 
     struct Tap {
         double x, y;
@@ -308,9 +311,7 @@ TEST(SteadyState, WavesMedalsAndPoringBurstsAllocateNothing) {
     start_battle(w);
     Main& m = *w.m;
     ASSERT_EQ(m.section, "play");
-    w.platform.audio.effects.reserve(512);
-    w.platform.audio.started.reserve(16);
-    w.platform.log.lines.reserve(64);
+    make_room_in_the_recorders(w);
     m.enemy_pop_ar[1] = 420;  // the enemy's largest cap, 24
 
     auto live = [&m](double team) {

@@ -32,4 +32,4 @@ export RUSHFIELD_CHROMIUM="${RUSHFIELD_CHROMIUM:-$(command -v chromium)}"
 if [ "${1:-}" = bench ]; then
   exec node web/bench.cjs "${@:2}"
 fi
-node --test --test-reporter=spec tests/web/page.test.cjs
+node --test tests/web/page.test.cjs
