@@ -33,9 +33,24 @@ double grade_to_coord_x(double grade, double dist);
 void grade_to_coord_xy(double grade, double dist, double& x, double& y);
 double grade_to_coordU(std::string_view axis, double grade, double dist);
 std::int32_t suma_grados(std::int32_t gr1, std::int32_t gr2);
-std::int32_t max2(double num, std::int32_t max);
 std::int32_t fuin_fuan(double num, std::int32_t max);
-std::int32_t inte(double n);
+
+// Defined here as well: they run for every unit and coin of every step.
+inline std::int32_t inte(double n) {
+    // Outside the integer range the result is undefined for the game; saturate rather than
+    // invoke undefined behaviour.
+    if (std::isnan(n)) return 0;
+    if (n >= 2147483647.0) return 2147483647;
+    if (n <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<std::int32_t>(n);
+}
+
+inline std::int32_t max2(double num, std::int32_t max) {
+    std::int32_t n = inte(num);
+    if (max == 0) return 0;  // no defined result; avoid the division fault
+    std::int32_t q = n / max;
+    return n - q * max;
+}
 double range(Main& m, double min, double max);
 std::int32_t irn4(const Main& m);
 void SCR(Main& m);
