@@ -71,14 +71,11 @@ void add_plane(Main& m, std::string_view kind, std::string_view nick, double x, 
 
 void plane_clear(Main& m) {
     platform::Scene& scene = *m.pf.scene;
-    // Only what is set is written: a slot left alone stays clean in the cache.
     for (class8_plane& p : m.plane) {
-        if (!p.o.empty()) p.o.clear();
+        p.o.clear();
         if (p.upload.empty()) {
-            platform::SpriteObject& go = scene.sprite(p.GO);
-            if (go.active) go.active = false;
-            platform::TextLabel& label = scene.label(p.TXT);
-            if (label.enabled) label.enabled = false;
+            scene.sprite(p.GO).active = false;
+            scene.label(p.TXT).enabled = false;
         }
     }
     // Inside a step nothing else frees a slot, so from here on the search can resume where the
