@@ -262,8 +262,8 @@ void BM_FrameSurface(benchmark::State& state, bool effects) {
 }
 
 // From nothing to the first offscreen frame: the world and its scene scripts (sprite manifests
-// and clips), the renderer with every sheet decoded and uploaded, one step, one frame.
-// Wall time, since reading the files counts; the thread's CPU time is reported beside it.
+// and clips), the renderer, one step, one frame (which decodes the sheets it shows: the logo
+// screen's). Wall time, since reading the files counts; the thread's CPU time beside it.
 void BM_StartToFirstFrame(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) {

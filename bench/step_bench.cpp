@@ -9,7 +9,8 @@
 // population skill running every step, the ray striking the front or a release dropping units
 // every other step, and buttons recharging under their covers. Its wave variant has the
 // enemy's side at its largest in every step instead: a full wave of 20 to 24 arriving, the
-// medal tapped open and porings bursting at the front.
+// medal tapped open and porings bursting at the front. The whole game has both at once, the
+// releases taking turns between the ray and the medal: the saturated step of the game.
 
 #include <benchmark/benchmark.h>
 
@@ -122,7 +123,12 @@ void BM_PlayStep(benchmark::State& state, Crowd crowd) {
 // points are raised a thousandfold), so the fight goes on for as long as it is measured.
 // With waves, the enemy has 24 at the front instead, so that a wave may land, and five of the
 // player's front warriors are porings on the ground among the enemies, bursting every step.
-enum class Mode { Fight, Skills, Waves };
+// The whole game at once has both: the waves' field and the skill bar in use, its releases
+// taking turns with taps on the medal.
+enum class Mode { Fight, Skills, Waves, Whole };
+
+bool has_waves(Mode mode) { return mode == Mode::Waves || mode == Mode::Whole; }
+bool has_bar(Mode mode) { return mode == Mode::Skills || mode == Mode::Whole; }
 
 void set_up_combat(rf::Main& m, Mode mode) {
     rf::card_upload(m);
@@ -133,11 +139,11 @@ void set_up_combat(rf::Main& m, Mode mode) {
     // warrior, archer, tiger or giant, bomber, warrior
     const int player_kinds[5] = {0, 1, 2, 5, 0};
     const int enemy_kinds[5] = {0, 1, 3, 5, 0};
-    const int units = mode == Mode::Waves ? 74 : 99;
+    const int units = has_waves(mode) ? 74 : 99;
     for (int k = 0; k < units; ++k) {
         const bool player = k < 50;
         const int n = player ? k : k - 50;
-        const bool poring = mode == Mode::Waves && player && n % 10 == 9;
+        const bool poring = has_waves(mode) && player && n % 10 == 9;
         const int tmpl = poring ? 7 : (player ? player_kinds : enemy_kinds)[n % 5];
         const bool ranged = tmpl == 1 || tmpl == 5;
         // Melee units 12 apart from the front outwards, ranged ones 400 to 900 behind it.
@@ -154,7 +160,7 @@ void set_up_combat(rf::Main& m, Mode mode) {
     }
     m.unit_total_1 = 50;
     m.unit_total_2 = units - 50;
-    if (mode == Mode::Waves) m.enemy_pop_ar[1] = 420;  // the largest waves, 24
+    if (has_waves(mode)) m.enemy_pop_ar[1] = 420;  // the largest waves, 24
 }
 
 int live_count(const auto& pool) {
@@ -166,9 +172,9 @@ int live_count(const auto& pool) {
 // Fills the free projectile slots with arrows between the back rows and the free coin slots
 // with coins near the front, through the game's own adders so their effect objects exist.
 void top_up(rf::Main& m, int& turn, Mode mode) {
-    const int enemy_archers = mode == Mode::Waves ? 5 : 9;
+    const int enemy_archers = has_waves(mode) ? 5 : 9;
     // With skills, the last three slots are left for the ray and the population sparkles.
-    const int slots = mode == Mode::Skills ? rf::kFires - 3 : rf::kFires;
+    const int slots = has_bar(mode) ? rf::kFires - 3 : rf::kFires;
     for (int i = 1; i < slots; ++i) {
         if (at(m.fire, i).o == "on") continue;
         const int shooter = 2 + 5 * (turn % 10);  // archers of the player, slots 2, 7, ...
@@ -251,7 +257,7 @@ void BM_Collision(benchmark::State& state, Crowd crowd) {
 struct Combat {
     explicit Combat(Mode mode) : mode(mode) {
         set_up_combat(m, mode);
-        if (mode == Mode::Skills) set_up_bar(m);
+        if (has_bar(mode)) set_up_bar(m);
         army = m.unit;
         // The first steps create the scene objects of the display slots and of the effects.
         for (int k = 0; k < 200; ++k) {
@@ -262,8 +268,13 @@ struct Combat {
     void prepare() {
         m.unit = army;
         top_up(m, turn, mode);
-        if (mode == Mode::Skills) use_skills(m, round);
-        if (mode == Mode::Waves) ready_wave(m);
+        if (has_bar(mode)) use_skills(m, round);
+        if (mode == Mode::Whole && round % 2 == 0) {
+            // This turn's release goes to the medal instead of dropping units.
+            m.boton_skill[0].select = "";
+            m.boton_skill[0].number_count = 0;
+        }
+        if (mode == Mode::Waves || (mode == Mode::Whole && round % 2 == 0)) ready_wave(m);
         w.platform.audio.next_step();
         w.platform.log.next_step();
     }
@@ -452,9 +463,14 @@ BENCHMARK_CAPTURE(BM_CombatStep, waves, Mode::Waves)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_CombatStep, whole, Mode::Whole)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 #define RF_ROUTINE_BENCH(routine)                                      \
-    BENCHMARK_CAPTURE(BM_Routine, routine, Mode::Skills, #routine)     \
+    BENCHMARK_CAPTURE(BM_Routine, routine, Mode::Whole, #routine)      \
         ->UseManualTime()                                              \
         ->Unit(benchmark::kMicrosecond)                                \
         ->Iterations(2000)                                             \
@@ -468,6 +484,7 @@ RF_ROUTINE_BENCH(plane_draw);
 BENCHMARK_CAPTURE(BM_StepBreakdown, fight, Mode::Fight)->UseManualTime()->Iterations(20000);
 BENCHMARK_CAPTURE(BM_StepBreakdown, skills, Mode::Skills)->UseManualTime()->Iterations(20000);
 BENCHMARK_CAPTURE(BM_StepBreakdown, waves, Mode::Waves)->UseManualTime()->Iterations(20000);
+BENCHMARK_CAPTURE(BM_StepBreakdown, whole, Mode::Whole)->UseManualTime()->Iterations(20000);
 BENCHMARK_CAPTURE(BM_CrowdBreakdown, heap, Crowd::Heap)->UseManualTime()->Iterations(20000);
 
 }  // namespace

@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libsqlite3-dev libcairo2-dev fonts-dejavu-core
+  libsqlite3-dev libcairo2-dev libpng-dev fonts-dejavu-core
 )
 
 source "$(dirname "$0")/packages.sh"

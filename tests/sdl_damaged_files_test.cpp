@@ -20,6 +20,7 @@
 #include "platform/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/media_check.h"
+#include "platform/scene.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/store/sqlite_store.h"
@@ -268,7 +269,8 @@ TEST_F(DamagedFiles, APngIsTakenOnlyWholeAndOfASizeATextureCanHave) {
     }
 }
 
-// Through the renderer, as the game starts: the sheet is refused at once, naming its file.
+// Through the renderer: the sheet is refused on its first use, naming its file, and nothing
+// is drawn for it.
 TEST_F(DamagedFiles, ARendererRefusesASheetWhosePngRunsPastItsEnd) {
     const std::string good = good_png(dir_);
     ASSERT_GT(good.size(), 33u);
@@ -279,9 +281,21 @@ TEST_F(DamagedFiles, ARendererRefusesASheetWhosePngRunsPastItsEnd) {
     std::vector<SpriteFrame> frames;
     ASSERT_TRUE(resources.load_sprites("sheet", frames)) << "its header is fine";
     std::string error;
-    EXPECT_EQ(OffscreenRenderer::create(resources, error), nullptr);
-    EXPECT_NE(error.find("sheet.png"), std::string::npos) << error;
-    EXPECT_NE(error.find("damaged PNG"), std::string::npos) << error;
+    auto renderer = OffscreenRenderer::create(resources, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    HeadlessLog log;
+    renderer->set_log(&log);
+    Scene scene;
+    SpriteObject& s = scene.sprite(scene.instantiate_sprite(scene.plane_template(), 0, 0, 0));
+    s.parent = scene.folder();
+    s.active = true;
+    s.has_frame = true;
+    s.frame = frames[0];
+    renderer->render(scene);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("sheet.png"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("damaged PNG"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(renderer->pixel(640, 360), 0x000000FFu) << "nothing drawn for it";
 }
 
 // --- WAV clips ------------------------------------------------------------------------------

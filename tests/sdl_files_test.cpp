@@ -99,12 +99,19 @@ TEST(SdlFiles, ADamagedImageInTheSourceIsNamedWhereTheSourceKeepsIt) {
     std::vector<SpriteFrame> frames;
     ASSERT_TRUE(res.load_sprites("s", frames)) << res.last_error();
     std::string error;
-    EXPECT_EQ(OffscreenRenderer::create(res, error), nullptr);
-    EXPECT_EQ(error.rfind("cannot load 'mem:s.png': ", 0), 0u) << error;
+    auto renderer = OffscreenRenderer::create(res, error);
+    ASSERT_NE(renderer, nullptr) << "sheets are decoded on their first use: " << error;
+    HeadlessLog log;
+    renderer->set_log(&log);
+    Scene scene;
+    show_at_centre(scene, frames[0]);
+    renderer->render(scene);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("cannot load 'mem:s.png': ", 0), 0u) << log.lines[0];
 }
 
-// A large sheet is uploaded on its first use; when it fails then, the renderer says so once,
-// through the log it was given.
+// A large sheet fails on its first use like any other: the renderer says so once, through the
+// log it was given.
 TEST(SdlFiles, ASheetThatFailsOnItsFirstUseIsReportedOnceThroughTheLog) {
     test::MemoryFiles mem;
     mem.files["big.sheet"] =

@@ -21,6 +21,7 @@
 #include "platform/ads/house_ad_card.h"
 #include "platform/ads/house_ads.h"
 #include "platform/assets.h"
+#include "platform/headless/headless.h"
 #include "platform/particles.h"
 #include "platform/random.h"
 #include "platform/scene.h"
@@ -331,8 +332,8 @@ TEST_F(SdlRender, DenseSheetsShowAtTheirNaturalSizeAlsoWhereTheViewCutsThem) {
     }
 }
 
-TEST_F(SdlRender, LargeSheetsAndFlashesAreUploadedOnFirstUseOnly) {
-    // A sheet of a backdrop's size: too large to upload before it is needed.
+TEST_F(SdlRender, SheetsAndFlashesAreUploadedOnFirstUseOnly) {
+    // A sheet of a backdrop's size beside the small test sheet.
     std::filesystem::create_directories(root_ / "big");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1600, 400, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
@@ -347,23 +348,61 @@ TEST_F(SdlRender, LargeSheetsAndFlashesAreUploadedOnFirstUseOnly) {
     ASSERT_NE(renderer_, nullptr) << error;
 
     const long at_start = renderer_->textures_created();
+    render();
+    EXPECT_EQ(renderer_->textures_created(), at_start) << "nothing shown, nothing uploaded";
     SpriteObject& unit = add(1, -300, 0, 1);
     render();
-    EXPECT_EQ(renderer_->textures_created(), at_start) << "the small sheet is already there";
+    EXPECT_EQ(renderer_->textures_created(), at_start + 1) << "the small sheet on its first use";
 
     SpriteObject& backdrop = add(0, 0, 0, 0);
     backdrop.frame = big[0];
     render();
     EXPECT_TRUE(near(*renderer_, 100, 360, kBlue));
-    EXPECT_EQ(renderer_->textures_created(), at_start + 1);
+    EXPECT_EQ(renderer_->textures_created(), at_start + 2);
 
     unit.flash_color = {0, 1, 0, 1};
     unit.flash_amount = 1;
     render();
     EXPECT_TRUE(near(*renderer_, 340, 360, kGreen));
-    EXPECT_EQ(renderer_->textures_created(), at_start + 2);
+    EXPECT_EQ(renderer_->textures_created(), at_start + 3);
     for (int i = 0; i < 3; ++i) render();
-    EXPECT_EQ(renderer_->textures_created(), at_start + 2);
+    EXPECT_EQ(renderer_->textures_created(), at_start + 3);
+}
+
+// When a sheet has to be uploaded, the sheets the frame does not show go first: the screen
+// just left gives its memory back before the next screen takes it.
+TEST_F(SdlRender, ASheetUploadReleasesTheSheetsTheFrameDoesNotShow) {
+    std::filesystem::create_directories(root_ / "big");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1600, 400, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (root_ / "big" / "big.png").string().c_str()), 0);
+    SDL_FreeSurface(s);
+    std::ofstream(root_ / "big" / "big.sheet")
+        << "rushfield-sheet 1\nimage big.png\nsize 1600 400\nframe 0 0 0 1600 400 800 200\n";
+    std::vector<SpriteFrame> big;
+    ASSERT_TRUE(resources_->load_sprites("big/big", big)) << resources_->last_error();
+
+    SpriteObject& unit = add(1, -300, 0, 1);
+    render();
+    const long made = renderer_->textures_created();
+    // The small sheet leaves the screen for a moment: kept while nothing new is uploaded.
+    unit.active = false;
+    for (int i = 0; i < 5; ++i) render();
+    unit.active = true;
+    render();
+    EXPECT_EQ(renderer_->textures_created(), made);
+    // It leaves again, and the next frame shows the backdrop, which is uploaded: the small
+    // sheet goes then, and comes back on its next use, drawn as before.
+    unit.active = false;
+    SpriteObject& backdrop = add(0, 0, 0, 0);
+    backdrop.frame = big[0];
+    render();
+    EXPECT_EQ(renderer_->textures_created(), made + 1);
+    unit.active = true;
+    render();
+    EXPECT_EQ(renderer_->textures_created(), made + 2);
+    EXPECT_TRUE(near(*renderer_, 100, 360, kBlue));
+    EXPECT_FALSE(near(*renderer_, 340, 360, kBlue)) << "the small sheet is drawn over it";
 }
 
 TEST_F(SdlRender, IdleLargeSheetsAreReleasedAndUploadedAgainOnUse) {
@@ -1010,7 +1049,9 @@ TEST_F(SdlRender, WritesTheFrameAsPng) {
     EXPECT_NE(error.find(bad), std::string::npos) << error;
 }
 
-TEST(SdlRenderSetup, MissingSheetImageIsNamed) {
+// A sheet is decoded on its first use: a damaged image is named then, once, and shows nothing;
+// the rest of the frame is drawn.
+TEST(SdlRenderSetup, ADamagedSheetImageIsNamedOnFirstUse) {
     auto root = std::filesystem::temp_directory_path() /
                 ("rf_sdl_render_missing_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
@@ -1029,8 +1070,20 @@ TEST(SdlRenderSetup, MissingSheetImageIsNamed) {
     ASSERT_TRUE(resources.load_sprites("broken", frames)) << resources.last_error();
     std::string error;
     auto r = OffscreenRenderer::create(resources, error);
-    EXPECT_EQ(r, nullptr);
-    EXPECT_NE(error.find("broken.png"), std::string::npos) << error;
+    ASSERT_NE(r, nullptr) << error;
+    Scene scene;
+    SpriteObject& s = scene.sprite(scene.instantiate_sprite(scene.plane_template(), 0, 0, 0));
+    s.parent = scene.folder();
+    s.active = true;
+    s.has_frame = true;
+    s.frame = frames[0];
+    HeadlessLog log;
+    r->set_log(&log);
+    r->render(scene);
+    r->render(scene);
+    ASSERT_EQ(log.lines.size(), 1u) << "once";
+    EXPECT_NE(log.lines[0].find("broken.png"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(r->pixel(640, 360), 0x000000FFu) << "nothing drawn for it";
     std::filesystem::remove_all(root);
 }
 

@@ -60,11 +60,13 @@ for s in $seeds; do
     echo "      offscreen-seed$s: $n screenshots compared"
 done
 
-# The every-screen script with a screenshot of each screen it visits.
+# The every-screen script with a screenshot of each screen it visits, and of every frame of
+# the menus' tweens as they come in (home, gold window, shop, windows, battle).
 for side in a b; do
     mkdir -p "$work/every.$side"
     sed -n '/^[0-9]/p' "$here/every_screen.txt" >"$work/every.$side.txt"
-    for st in 160 200 300 310 337 390 481 490 581 601 650 700; do
+    for st in $(seq 145 175) $(seq 210 235) $(seq 300 340) $(seq 388 400) $(seq 478 500) \
+              $(seq 578 606) 650 700; do
         echo "$st screenshot $work/every.$side/$st.png" >>"$work/every.$side.txt"
         echo "$st dump planes scene sound store" >>"$work/every.$side.txt"
     done
@@ -72,8 +74,43 @@ done
 (cd "$work" && "$a" --offscreen --script every.a.txt --assets "$assets_a" >every.a.out 2>&1)
 (cd "$work" && "$b" --offscreen --script every.b.txt --assets "$assets_b" >every.b.out 2>&1)
 same "every-screen stdout" "$work/every.a.out" "$work/every.b.out"
+n=0
 for f in "$work/every.a"/*.png; do
-    same "every-screen $(basename "$f")" "$f" "$work/every.b/$(basename "$f")"
+    cmp -s "$f" "$work/every.b/$(basename "$f")" || { echo "DIFF  every-screen $(basename "$f")"; fail=1; }
+    n=$((n + 1))
+done
+echo "      every-screen: $n screenshots compared"
+
+# A battle in the glow of the fury and the heal, every unit flashing, with screenshots.
+for side in a b; do
+    mkdir -p "$work/glow.$side"
+    {
+        echo "200 tap 0 100"
+        for st in 230 330 430; do
+            echo "$st set food 10"
+            echo "$((st + 1)) tap 172.5 -306"
+            echo "$((st + 2)) set food 10"
+            echo "$((st + 3)) tap 82.5 -306"
+            echo "$((st + 10)) set food 10"
+            echo "$((st + 11)) tap -450 200"
+            echo "$((st + 12)) tap -300 0"
+        done
+        for ((st = 232; st <= 560; st += 7)); do
+            echo "$st screenshot $work/glow.$side/$st.png"
+            echo "$st dump unit scene"
+        done
+    } >"$work/glow.$side.txt"
+done
+for s in $seeds; do
+    (cd "$work" && "$a" --offscreen --seed "$s" --script glow.a.txt --assets "$assets_a" >glow$s.a.out 2>&1)
+    (cd "$work" && "$b" --offscreen --seed "$s" --script glow.b.txt --assets "$assets_b" >glow$s.b.out 2>&1)
+    same "glow-seed$s stdout" "$work/glow$s.a.out" "$work/glow$s.b.out"
+    n=0
+    for f in "$work/glow.a"/*.png; do
+        cmp -s "$f" "$work/glow.b/$(basename "$f")" || { echo "DIFF  glow screenshot $s/$(basename "$f")"; fail=1; }
+        n=$((n + 1))
+    done
+    echo "      glow-seed$s: $n screenshots compared"
 done
 
 # The scenario scripts of the tests, with the arguments their first line names.

@@ -41,6 +41,8 @@ def main():
     ap.add_argument("--steps", type=int, default=20000)
     ap.add_argument("--every", type=int, default=250)
     ap.add_argument("--shots", default="")
+    ap.add_argument("--no-dumps", action="store_true",
+                    help="play only (for measuring memory: dumps take memory of their own)")
     ap.add_argument("--crowd", action="store_true",
                     help="start a battle at once and heap 88 more units onto the front")
     a = ap.parse_args()
@@ -90,6 +92,8 @@ def main():
             step += 1
         step += rnd.choice([1, 2, 3, 5, 8, 13, 21, 34, 55])
     for s in range(1, a.steps + 1):
+        if a.no_dumps:
+            continue
         out.append(f"{s} dump sound")
         if s % 10 == 0:
             out.append(f"{s} dump {MAIN_FIELDS}")
@@ -97,6 +101,7 @@ def main():
             out.append(f"{s} dump {BIG}")
             if a.shots:
                 out.append(f"{s} screenshot {a.shots}/{s:06d}.png")
+    out.append(f"{a.steps} dump fps")  # the run lasts to the last step
     print("\n".join(out))
 
 

@@ -6,6 +6,7 @@
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/pools.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 
 namespace rf {
@@ -126,16 +127,16 @@ double busca_speed(double spd, double siz) {
 }
 
 double busca_size(const Main& m, std::string_view k, int idx) {
-    std::string_view name;
-    if (unit_slot(idx)) name = unit_at(m, idx).name;
+    static const std::string kNobody;
+    const std::string& name = unit_slot(idx) ? unit_at(m, idx).name : kNobody;
     if (k == "size") {
-        if (name == "giant") return 300;
-        if (name == "tiger") return 250;
+        if (text_is(name, "giant")) return 300;
+        if (text_is(name, "tiger")) return 250;
         return 200;
     }
     if (k == "bar") {
-        if (name == "giant") return 40;
-        if (name == "tiger") return 30;
+        if (text_is(name, "giant")) return 40;
+        if (text_is(name, "tiger")) return 30;
         return 5;
     }
     return 0;

@@ -27,6 +27,13 @@ void set_tinta(Main& m, int idx, int idx2) {
     class8_unit& u = unit_at(m, idx);
     double f = std::max(std::min(u.tinta_furia, 1.0) - 0.03, 0.0);
     double h = std::max(std::min(u.tinta_heal, 1.0) - 0.03, 0.0);
+    if (f == 0 && h == 0) {
+        // No glow: every product below is 0 (f and h are +0 here, never -0).
+        plane_flash(m, idx2, platform::Color{0, 0, 0, 1.0f}, 0.0f);
+        u.tinta_furia = f;
+        u.tinta_heal = h;
+        return;
+    }
     double k = 1 / (f + h + 0.001);
     plane_flash(m, idx2,
                 platform::Color{static_cast<float>(f * k + 0.6 * h * k),

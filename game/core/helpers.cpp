@@ -91,13 +91,6 @@ std::int32_t suma_grados(std::int32_t gr1, std::int32_t gr2) {
     return s;
 }
 
-std::int32_t max2(double num, std::int32_t max) {
-    std::int32_t n = inte(num);
-    if (max == 0) return 0;  // no defined result; avoid the division fault
-    std::int32_t q = n / max;
-    return n - q * max;
-}
-
 std::int32_t fuin_fuan(double num, std::int32_t max) {
     if (max == 0) return 0;
     float n = std::trunc(static_cast<float>(num));
@@ -106,15 +99,6 @@ std::int32_t fuin_fuan(double num, std::int32_t max) {
     float r = n - q * fmax;
     bool even = std::fmod(q, 2.0f) == 0.0f;
     return inte(even ? r : fmax - r);
-}
-
-std::int32_t inte(double n) {
-    // Outside the integer range the result is undefined for the game; saturate rather than
-    // invoke undefined behaviour.
-    if (std::isnan(n)) return 0;
-    if (n >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (n <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(n);
 }
 
 double range(Main& m, double min, double max) {

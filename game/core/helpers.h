@@ -39,14 +39,27 @@ void grade_to_coord_xy(double grade, double dist, double& x, double& y);
 double grade_to_coordU(std::string_view axis, double grade, double dist);
 // The sum of two angles in degrees, wrapped once: 360 off from 360 on, 360 on below 0.
 std::int32_t suma_grados(std::int32_t gr1, std::int32_t gr2);
-// The remainder of num (truncated) by max, with the sign of num, as C's %: the frame counter
-// of looping animations. 0 when max is 0.
-std::int32_t max2(double num, std::int32_t max);
 // A triangle wave: num (truncated) counts up to max and back down again, 0 .. max .. 0, for
 // animations that swing back and forth. 0 when max is 0.
 std::int32_t fuin_fuan(double num, std::int32_t max);
+
+// inte and max2 are defined here: they run for every unit and coin of every step.
 // Truncation toward zero to a 32-bit integer, saturating outside its range (0 for NaN).
-std::int32_t inte(double n);
+inline std::int32_t inte(double n) {
+    if (std::isnan(n)) return 0;
+    if (n >= 2147483647.0) return 2147483647;
+    if (n <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<std::int32_t>(n);
+}
+
+// The remainder of num (truncated) by max, with the sign of num, as C's %: the frame counter
+// of looping animations. 0 when max is 0.
+inline std::int32_t max2(double num, std::int32_t max) {
+    std::int32_t n = inte(num);
+    if (max == 0) return 0;
+    std::int32_t q = n / max;
+    return n - q * max;
+}
 // A uniform random real in [min, max], both ends included, drawn in single precision.
 double range(Main& m, double min, double max);
 // The return register ireturning: the slot the last add_plane, unit_add2 or fire_add2 took.

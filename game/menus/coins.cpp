@@ -59,6 +59,18 @@ void coin_add(Main& m, double xF, double yF, double ttl) {
 void coin_run(Main& m) {
     if (!text_is(m.section, sections::play)) return;
 
+    // The player's units where they stand: nothing here moves them, and each coin looks at
+    // them all.
+    double unit_x[kUnits];
+    double unit_y[kUnits];
+    int pickers = 0;
+    for (const class8_unit& u : m.unit) {
+        if (!text_is(u.o, "on") || u.team != 0) continue;
+        unit_x[pickers] = u.xx;
+        unit_y[pickers] = u.yy;
+        ++pickers;
+    }
+
     for (int i = 0; i < kCoins; ++i) {
         class8_coin_play& c = at(m.coin_play, i);
         if (!text_is(c.o, "on")) continue;
@@ -72,19 +84,25 @@ void coin_run(Main& m) {
         const double vy2 = y <= kGroundedY ? kBounceSpeed : (vy - 3) * 0.9;
 
         if (t > kPickupAfter && y <= kGroundedY) {
-            bool heard = false;
-            // Every player unit in reach counts, not only the first.
-            for (const class8_unit& u : m.unit) {
-                if (!text_is(u.o, "on") || u.team != 0) continue;
-                if (distancia(x, y, u.xx, u.yy) >= kPickupReach) continue;
+            // Every player unit in reach counts, not only the first (and one at a distance
+            // that is not a number counts too). sqrt(d2) >= 100 exactly when d2 >= 100 * 100:
+            // the square root rounds correctly and the double below 10000 has its root below
+            // 100 by more than half a step, so the test needs no root.
+            static_assert(kPickupReach == 100);
+            int near = 0;
+            for (int k = 0; k < pickers; ++k) {
+                const double dx = x - unit_x[k];
+                const double dy = y - unit_y[k];
+                near += !(dx * dx + dy * dy >= kPickupReach * kPickupReach);
+            }
+            if (near > 0) {
                 c.o = "";
-                m.gold_catch += 1;
-                if (double_coin_equipped(m)) m.gold_catch += 1;
-                if (!heard) {
-                    heard = true;
-                    const double r = range(m, 0, 100);
-                    m.sound.play_sound(r < 50 ? snd::coin_a : snd::coin_b);
+                for (int k = 0; k < near; ++k) {
+                    m.gold_catch += 1;
+                    if (double_coin_equipped(m)) m.gold_catch += 1;
                 }
+                const double r = range(m, 0, 100);
+                m.sound.play_sound(r < 50 ? snd::coin_a : snd::coin_b);
             }
         }
         if (t > kCoinLife) c.o = "";

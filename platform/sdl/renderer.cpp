@@ -2,11 +2,21 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/media_check.h"
+#if defined(RUSHFIELD_PNG_ROWS)
+#include "platform/sdl/png_rows.h"
+#endif
 #include "platform/sdl/sdl_files.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace rf::platform {
 
@@ -32,20 +42,14 @@ bool parents_active(const Scene& scene, ObjectRef parent) {
     return true;
 }
 
-// The image with every pixel made white, alpha kept: the flash draws it under a colour mod.
-SDL_Surface* make_silhouette(SDL_Surface* argb) {
-    SDL_Surface* s = SDL_DuplicateSurface(argb);
-    if (s == nullptr) return nullptr;
-    if (SDL_LockSurface(s) != 0) {
-        SDL_FreeSurface(s);
-        return nullptr;
+// ARGB8888 pixels with every pixel made white, alpha kept: the flash draws them under a
+// colour mod.
+void whiten(const void* from, int from_pitch, void* to, int to_pitch, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) + y * from_pitch);
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to) + y * to_pitch);
+        for (int x = 0; x < w; ++x) out[x] = in[x] | 0x00FFFFFFu;
     }
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) row[x] |= 0x00FFFFFFu;  // ARGB8888: keep A, white RGB
-    }
-    SDL_UnlockSurface(s);
-    return s;
 }
 // Narrows a scaled copy along one axis to the source pixels that reach the view, keeping the
 // same mapping from source to view: the software renderer scales a copy that crosses the edge
@@ -92,34 +96,42 @@ bool SceneRenderer::init(SDL_Renderer* renderer, const FileResources& resources,
     LabelFont font;
     if (!read_label_font(resources.files(), font, error)) return false;
     if (!text_.init(renderer, std::move(font), error)) return false;
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     items_.reserve(1024);
-    // Small sheets (units, buttons, bars) are uploaded now, so that a battle never waits for
-    // them; the few large ones (backdrop tiles, full-view menus, the logo) on their first use
-    // and released again when idle, so that only the screen in play takes their memory.
-    for (const SheetInfo& info : resources.sheets()) {
-        Sheet sheet;
-        sheet.large = static_cast<long>(info.width) * info.height > kEagerSheetPixels;
-        if (!sheet.large && !load_image(info, sheet, error)) return false;
-        sheets_.push_back(sheet);
-    }
+    // Only the screen in play takes the memory of its sheets: none is decoded yet.
+    add_sheet_slots();
     return true;
 }
 
-SceneRenderer::~SceneRenderer() {
-    for (Sheet& s : sheets_) {
-        if (s.image != nullptr) SDL_DestroyTexture(s.image);
-        if (s.silhouette != nullptr) SDL_DestroyTexture(s.silhouette);
+void SceneRenderer::add_sheet_slots() {
+    while (sheets_.size() < resources_->sheets().size()) {
+        const SheetInfo& info = resources_->sheets()[sheets_.size()];
+        Sheet sheet;
+        sheet.split = software_ && static_cast<long>(info.width) * info.height > kSplitSheetPixels;
+        if (sheet.split) {
+            sheet.parts.assign(info.frames.size(), nullptr);
+            sheet.part_wanted.assign(info.frames.size(), -1);
+            sheet.part_tried.assign(info.frames.size(), 0);
+        }
+        sheets_.push_back(std::move(sheet));
     }
 }
 
+SceneRenderer::~SceneRenderer() {
+    for (Sheet& s : sheets_) release(s);
+    if (flash_ != nullptr) SDL_DestroyTexture(flash_);
+}
+
 namespace {
-SDL_Surface* decode_argb(FileSource& files, const SheetInfo& info, std::string& error) {
-    std::string bytes;
+// The sheet's PNG file, whole: the decoders are handed only a whole PNG, since one cut short
+// can keep a decoder reading for ever.
+bool read_png_file(FileSource& files, const SheetInfo& info, std::string& bytes,
+                   std::string& error) {
     if (!files.read(info.png, bytes)) {
         error = "cannot load '" + files.where(info.png) + "': missing or unreadable";
-        return nullptr;
+        return false;
     }
-    // The image loader is handed only a whole PNG: one cut short can keep it reading for ever.
     std::string why;
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX))
         why = "the file is too large";
@@ -127,8 +139,13 @@ SDL_Surface* decode_argb(FileSource& files, const SheetInfo& info, std::string& 
         check_png(bytes, why);
     if (!why.empty()) {
         error = "cannot load '" + files.where(info.png) + "': " + why;
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+SDL_Surface* decode_png(FileSource& files, const SheetInfo& info, const std::string& bytes,
+                        std::string& error) {
     SDL_Surface* loaded = IMG_LoadTyped_RW(
         SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG");
     if (loaded == nullptr) {
@@ -140,6 +157,12 @@ SDL_Surface* decode_argb(FileSource& files, const SheetInfo& info, std::string& 
     if (argb == nullptr)
         error = "cannot convert '" + files.where(info.png) + "': " + SDL_GetError();
     return argb;
+}
+
+SDL_Surface* decode_argb(FileSource& files, const SheetInfo& info, std::string& error) {
+    std::string bytes;
+    if (!read_png_file(files, info, bytes, error)) return nullptr;
+    return decode_png(files, info, bytes, error);
 }
 }  // namespace
 
@@ -156,8 +179,96 @@ SDL_Texture* SceneRenderer::upload(SDL_Surface* surface, const SheetInfo& info,
     return t;
 }
 
+namespace {
+// An ARGB8888 texture that can be written (and, with the software renderer, read) in place.
+SDL_Texture* writable_texture(SDL_Renderer* renderer, int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (t != nullptr) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+}  // namespace
+
+namespace {
+// The sheet's pixels row by row in ARGB8888: straight from the file when it is a plain RGBA
+// PNG (the asset tool writes nothing else), else through the general decoder.
+bool decode_rows(FileSource& files, const SheetInfo& info,
+                 const std::function<bool(int, int)>& size,
+                 const std::function<void(int, const std::uint32_t*)>& row, std::string& error) {
+    std::string bytes;
+    if (!read_png_file(files, info, bytes, error)) return false;
+#if defined(RUSHFIELD_PNG_ROWS)
+    switch (read_png_rows(bytes, files.where(info.png), size, row, error)) {
+        case PngRows::Read: return true;
+        case PngRows::Failed:
+            if (error.empty()) error = "cannot load '" + files.where(info.png) + "': wrong size";
+            return false;
+        case PngRows::NotPlainRgba: break;
+    }
+#endif
+    SDL_Surface* argb = decode_png(files, info, bytes, error);
+    bytes = std::string();
+    if (argb == nullptr) return false;
+    bool ok = size(argb->w, argb->h);
+    if (!ok) error = "cannot load '" + files.where(info.png) + "': wrong size";
+    for (int y = 0; ok && y < argb->h; ++y)
+        row(y, reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) +
+                                                      y * argb->pitch));
+    SDL_FreeSurface(argb);
+    return ok;
+}
+
+// A frame's pixel rectangle in its sheet, inside the sheet.
+SDL_Rect pixel_rect(const SpriteFrame& f, int sheet_w, int sheet_h) {
+    SDL_Rect r{f.x, f.y, f.pixel_w > 0 ? f.pixel_w : f.w, f.pixel_h > 0 ? f.pixel_h : f.h};
+    r.x = std::clamp(r.x, 0, sheet_w);
+    r.y = std::clamp(r.y, 0, sheet_h);
+    r.w = std::clamp(r.w, 0, sheet_w - r.x);
+    r.h = std::clamp(r.h, 0, sheet_h - r.y);
+    return r;
+}
+
+// A texture being written row by row.
+struct Writing {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect from{};  // the rows and columns of the sheet it takes
+    Uint8* pixels = nullptr;
+    int pitch = 0;
+};
+}  // namespace
+
 bool SceneRenderer::load_image(const SheetInfo& info, Sheet& sheet, std::string& error) {
     sheet.image_tried = true;
+    if (software_) {
+        // Decoded straight into the texture's own pixels, with no whole decoded image beside.
+        Writing w;
+        auto size = [&](int width, int height) {
+            if (width != info.width || height != info.height) return false;
+            w.texture = writable_texture(renderer_, width, height);
+            void* pixels = nullptr;
+            if (w.texture == nullptr || SDL_LockTexture(w.texture, nullptr, &pixels, &w.pitch) != 0)
+                return false;
+            w.pixels = static_cast<Uint8*>(pixels);
+            w.from = {0, 0, width, height};
+            return true;
+        };
+        auto row = [&](int y, const std::uint32_t* argb) {
+            std::memcpy(w.pixels + y * w.pitch, argb, static_cast<std::size_t>(w.from.w) * 4);
+        };
+        const bool ok = decode_rows(resources_->files(), info, size, row, error);
+        if (w.pixels != nullptr) SDL_UnlockTexture(w.texture);
+        if (!ok) {
+            if (error.empty()) error = "cannot upload '" + resources_->files().where(info.png) + "': " + SDL_GetError();
+            if (w.texture != nullptr) SDL_DestroyTexture(w.texture);
+            return false;
+        }
+        ++textures_created_;
+        sheet.image = w.texture;
+        return true;
+    }
     SDL_Surface* argb = decode_argb(resources_->files(), info, error);
     if (argb == nullptr) return false;
     sheet.image = upload(argb, info, error);
@@ -165,26 +276,75 @@ bool SceneRenderer::load_image(const SheetInfo& info, Sheet& sheet, std::string&
     return sheet.image != nullptr;
 }
 
+// Every frame of a split sheet that the frame being drawn shows and that is not there yet,
+// from one pass over the file.
+bool SceneRenderer::load_parts(const SheetInfo& info, Sheet& sheet, std::string& error) {
+    Writing open[64];
+    int count = 0;
+    int index[64];
+    bool made = true;
+    for (std::size_t k = 0; k < sheet.parts.size() && count < 64; ++k) {
+        if (sheet.parts[k] != nullptr || sheet.part_wanted[k] != frame_ || sheet.part_tried[k]) continue;
+        sheet.part_tried[k] = 1;
+        const SDL_Rect r = pixel_rect(info.frames[k], info.width, info.height);
+        if (r.w <= 0 || r.h <= 0) continue;
+        Writing& w = open[count];
+        w.texture = writable_texture(renderer_, r.w, r.h);
+        void* pixels = nullptr;
+        if (w.texture == nullptr || SDL_LockTexture(w.texture, nullptr, &pixels, &w.pitch) != 0) {
+            if (w.texture != nullptr) SDL_DestroyTexture(w.texture);
+            made = false;
+            break;
+        }
+        w.pixels = static_cast<Uint8*>(pixels);
+        w.from = r;
+        index[count++] = static_cast<int>(k);
+    }
+    auto size = [&](int width, int height) {
+        return made && width == info.width && height == info.height;
+    };
+    auto row = [&](int y, const std::uint32_t* argb) {
+        for (int c = 0; c < count; ++c) {
+            const Writing& w = open[c];
+            if (y < w.from.y || y >= w.from.y + w.from.h) continue;
+            std::memcpy(w.pixels + (y - w.from.y) * w.pitch, argb + w.from.x,
+                        static_cast<std::size_t>(w.from.w) * 4);
+        }
+    };
+    const bool ok = count > 0 && decode_rows(resources_->files(), info, size, row, error);
+    for (int c = 0; c < count; ++c) {
+        SDL_UnlockTexture(open[c].texture);
+        if (ok) {
+            sheet.parts[static_cast<std::size_t>(index[c])] = open[c].texture;
+            ++textures_created_;
+        } else {
+            SDL_DestroyTexture(open[c].texture);
+        }
+    }
+    if (!ok && count > 0 && error.empty())
+        error = "cannot upload '" + resources_->files().where(info.png) + "': " + SDL_GetError();
+    return ok || count == 0;
+}
+
 // The silhouette is made the first time a sprite of the sheet flashes: most sheets never do.
+// (The software renderer's flashes share one texture instead: see shared_silhouette.)
 bool SceneRenderer::load_silhouette(const SheetInfo& info, Sheet& sheet, std::string& error) {
     sheet.silhouette_tried = true;
     SDL_Surface* argb = decode_argb(resources_->files(), info, error);
     if (argb == nullptr) return false;
-    SDL_Surface* white = make_silhouette(argb);
-    SDL_FreeSurface(argb);
-    if (white == nullptr) {
-        error = "cannot make the flash of '" + resources_->files().where(info.png) +
-                "': " + SDL_GetError();
-        return false;
+    if (SDL_LockSurface(argb) == 0) {
+        whiten(argb->pixels, argb->pitch, argb->pixels, argb->pitch, argb->w, argb->h);
+        SDL_UnlockSurface(argb);
     }
-    sheet.silhouette = upload(white, info, error);
-    SDL_FreeSurface(white);
+    sheet.silhouette = upload(argb, info, error);
+    SDL_FreeSurface(argb);
     return sheet.silhouette != nullptr;
 }
 
 SDL_Texture* SceneRenderer::image(std::size_t i) {
     Sheet& sheet = sheets_[i];
     if (sheet.image == nullptr && !sheet.image_tried) {
+        release_unwanted_sheets();
         std::string error;
         if (!load_image(resources_->sheets()[i], sheet, error) && log_ != nullptr)
             log_->line(error);
@@ -192,9 +352,23 @@ SDL_Texture* SceneRenderer::image(std::size_t i) {
     return sheet.image;
 }
 
+SDL_Texture* SceneRenderer::part(std::size_t i, int frame) {
+    Sheet& sheet = sheets_[i];
+    if (frame < 0 || frame >= static_cast<int>(sheet.parts.size())) return nullptr;
+    const auto k = static_cast<std::size_t>(frame);
+    if (sheet.parts[k] == nullptr && !sheet.part_tried[k]) {
+        release_unwanted_sheets();
+        std::string error;
+        if (!load_parts(resources_->sheets()[i], sheet, error) && log_ != nullptr)
+            log_->line(error);
+    }
+    return sheet.parts[k];
+}
+
 SDL_Texture* SceneRenderer::silhouette(std::size_t i) {
     Sheet& sheet = sheets_[i];
     if (sheet.silhouette == nullptr && !sheet.silhouette_tried) {
+        release_unwanted_sheets();
         std::string error;
         if (!load_silhouette(resources_->sheets()[i], sheet, error) && log_ != nullptr)
             log_->line(error);
@@ -202,24 +376,88 @@ SDL_Texture* SceneRenderer::silhouette(std::size_t i) {
     return sheet.silhouette;
 }
 
-// Sheets the resources loaded after start-up are uploaded on their first use, like large ones.
-void SceneRenderer::upload_new_sheets() {
-    while (sheets_.size() < resources_->sheets().size()) {
-        const SheetInfo& info = resources_->sheets()[sheets_.size()];
-        Sheet sheet;
-        sheet.large = static_cast<long>(info.width) * info.height > kEagerSheetPixels;
-        sheets_.push_back(sheet);
+SDL_Texture* SceneRenderer::shared_silhouette(SDL_Texture* picture, const SDL_Rect& src) {
+    if (picture == nullptr || src.w <= 0 || src.h <= 0) return nullptr;
+    if (src.w > flash_w_ || src.h > flash_h_) {
+        if (flash_ != nullptr) SDL_DestroyTexture(flash_);
+        flash_w_ = std::max(flash_w_, src.w);
+        flash_h_ = std::max(flash_h_, src.h);
+        flash_ = writable_texture(renderer_, flash_w_, flash_h_);
+        if (flash_ == nullptr) {
+            flash_w_ = flash_h_ = 0;
+            return nullptr;
+        }
+        ++textures_created_;
     }
+    // The scaler reads no pixel outside a copy's source rectangle, so the rectangle alone,
+    // in another texture, gives the same picture as the sheet's own silhouette would.
+    void* from = nullptr;
+    void* to = nullptr;
+    int from_pitch = 0, to_pitch = 0;
+    const SDL_Rect at{0, 0, src.w, src.h};
+    if (SDL_LockTexture(picture, &src, &from, &from_pitch) != 0) return nullptr;
+    if (SDL_LockTexture(flash_, &at, &to, &to_pitch) != 0) {
+        SDL_UnlockTexture(picture);
+        return nullptr;
+    }
+    whiten(from, from_pitch, to, to_pitch, src.w, src.h);
+    SDL_UnlockTexture(flash_);
+    SDL_UnlockTexture(picture);
+    return flash_;
 }
 
+// Sheets the resources loaded after start-up are uploaded on their first use, like the rest.
+void SceneRenderer::upload_new_sheets() { add_sheet_slots(); }
+
+namespace {
+bool release_part(std::vector<SDL_Texture*>& parts, std::vector<char>& tried, std::size_t k) {
+    tried[k] = 0;
+    if (parts[k] == nullptr) return false;
+    SDL_DestroyTexture(parts[k]);
+    parts[k] = nullptr;
+    return true;
+}
+}  // namespace
+
+bool SceneRenderer::release(Sheet& s) {
+    bool held = s.image != nullptr || s.silhouette != nullptr;
+    if (s.image != nullptr) SDL_DestroyTexture(s.image);
+    if (s.silhouette != nullptr) SDL_DestroyTexture(s.silhouette);
+    s.image = s.silhouette = nullptr;
+    s.image_tried = s.silhouette_tried = false;
+    for (std::size_t k = 0; k < s.parts.size(); ++k) held |= release_part(s.parts, s.part_tried, k);
+    return held;
+}
+
+namespace {
+// The pixels of released sheets go back to the system. The allocator keeps blocks of a
+// sheet's size in its heap once one has been freed, and would hold on to their pages.
+void give_back_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+}  // namespace
+
 void SceneRenderer::release_idle_sheets() {
+    bool released = false;
     for (Sheet& s : sheets_) {
-        if (!s.large || frame_ - s.last_drawn <= kReleaseIdleFrames) continue;
-        if (s.image != nullptr) SDL_DestroyTexture(s.image);
-        if (s.silhouette != nullptr) SDL_DestroyTexture(s.silhouette);
-        s.image = s.silhouette = nullptr;
-        s.image_tried = s.silhouette_tried = false;
+        if (frame_ - s.last_wanted > kReleaseIdleFrames) released |= release(s);
+        for (std::size_t k = 0; k < s.parts.size(); ++k)
+            if (frame_ - s.part_wanted[k] > kReleaseIdleFrames)
+                released |= release_part(s.parts, s.part_tried, k);
     }
+    if (released) give_back_memory();
+}
+
+void SceneRenderer::release_unwanted_sheets() {
+    bool released = false;
+    for (Sheet& s : sheets_) {
+        if (s.last_wanted != frame_) released |= release(s);
+        for (std::size_t k = 0; k < s.parts.size(); ++k)
+            if (s.part_wanted[k] != frame_) released |= release_part(s.parts, s.part_tried, k);
+    }
+    if (released) give_back_memory();
 }
 
 void SceneRenderer::draw(const Scene& scene) {
@@ -233,8 +471,18 @@ void SceneRenderer::draw(const Scene& scene) {
     const auto& sprites = scene.sprites();
     for (std::size_t i = 0; i < sprites.size(); ++i) {
         const SpriteObject& s = sprites[i];
-        if (s.active && s.has_frame && parents_active(scene, s.parent))
+        if (s.active && s.has_frame && parents_active(scene, s.parent)) {
             items_.push_back({s.sorting_order, kSprite, static_cast<int>(i)});
+            // In use while a shown sprite has one of its frames, also when it lies outside the
+            // view (the backdrop tile that scrolls in next).
+            const int sheet = s.frame.sheet;
+            if (sheet >= 0 && sheet < static_cast<int>(sheets_.size())) {
+                Sheet& wanted = sheets_[static_cast<std::size_t>(sheet)];
+                wanted.last_wanted = frame_;
+                if (s.frame.index >= 0 && s.frame.index < static_cast<int>(wanted.parts.size()))
+                    wanted.part_wanted[static_cast<std::size_t>(s.frame.index)] = frame_;
+            }
+        }
     }
     const auto& labels = scene.labels();
     for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -273,9 +521,6 @@ void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
     const SpriteFrame& f = s.frame;
     if (f.sheet < 0 || f.sheet >= static_cast<int>(sheets_.size()) || f.w <= 0 || f.h <= 0) return;
     const std::size_t sheet = static_cast<std::size_t>(f.sheet);
-    // In use while a shown sprite has one of its frames, also when it lies outside the view
-    // (the backdrop tile that scrolls in next).
-    sheets_[sheet].last_drawn = frame_;
     float kx = s.scale_x / 100.0f, ky = s.scale_y / 100.0f;
     if (!std::isfinite(kx) || !std::isfinite(ky) || !std::isfinite(s.x) || !std::isfinite(s.y))
         return;
@@ -314,30 +559,40 @@ void SceneRenderer::draw_sprite(const SpriteObject& s, float angle) {
     }
     SDL_FPoint centre{px - dst.x, py - dst.y};
     int flip = (flip_h ? SDL_FLIP_HORIZONTAL : 0) | (flip_v ? SDL_FLIP_VERTICAL : 0);
-    auto copy = [&](SDL_Texture* t) {
+    auto copy = [&](SDL_Texture* t, const SDL_Rect& from) {
         if (flip == 0 && angle == 0)
-            SDL_RenderCopyF(renderer_, t, &src, &dst);
+            SDL_RenderCopyF(renderer_, t, &from, &dst);
         else
-            SDL_RenderCopyExF(renderer_, t, &src, &dst, -angle, &centre,
+            SDL_RenderCopyExF(renderer_, t, &from, &dst, -angle, &centre,
                               static_cast<SDL_RendererFlip>(flip));
     };
 
-    SDL_Texture* picture = image(sheet);
+    SDL_Texture* picture = nullptr;
+    if (sheets_[sheet].split) {
+        // The frame's own texture holds its pixels from its top-left corner on.
+        picture = part(sheet, f.index);
+        src.x -= f.x;
+        src.y -= f.y;
+    } else {
+        picture = image(sheet);
+    }
     if (picture == nullptr) return;
     SDL_SetTextureColorMod(picture, channel(s.tint.r), channel(s.tint.g), channel(s.tint.b));
     SDL_SetTextureAlphaMod(picture, alpha);
-    copy(picture);
+    copy(picture, src);
 
     // The flash blends the sprite towards its colour: a white silhouette under the colour,
     // faded in by the amount, over the sprite.
     float amount = std::clamp(std::isfinite(s.flash_amount) ? s.flash_amount : 0.0f, 0.0f, 1.0f);
     Uint8 flash_alpha = channel(amount * s.tint.a);
     if (flash_alpha > 0) {
-        if (SDL_Texture* white = silhouette(sheet)) {
+        const SDL_Rect corner{0, 0, src.w, src.h};
+        SDL_Texture* white = software_ ? shared_silhouette(picture, src) : silhouette(sheet);
+        if (white != nullptr) {
             SDL_SetTextureColorMod(white, channel(s.flash_color.r), channel(s.flash_color.g),
                                    channel(s.flash_color.b));
             SDL_SetTextureAlphaMod(white, flash_alpha);
-            copy(white);
+            copy(white, software_ ? corner : src);
         }
     }
 }

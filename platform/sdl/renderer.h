@@ -43,8 +43,8 @@ public:
 
 class SceneRenderer {
 public:
-    // Uploads the sheets the resources know so far (large ones wait for their first use);
-    // false with a message naming the file. The renderer must outlive this object.
+    // Sets up the label font; sheets are uploaded on their first use. False with a message
+    // naming the file. The renderer must outlive this object.
     bool init(SDL_Renderer* renderer, const FileResources& resources, std::string& error);
     ~SceneRenderer();
 
@@ -78,14 +78,22 @@ private:
         SDL_Texture* silhouette = nullptr;  // the image in white with its own alpha, for the flash
         bool image_tried = false;           // a failed upload is not tried again every frame
         bool silhouette_tried = false;
-        bool large = false;                 // uploaded on first use, released when idle
-        long last_drawn = 0;                // the last frame with a shown sprite of it
+        long last_wanted = -1;              // the last frame with a shown sprite of it
+        // With the software renderer a sheet this large is kept as one texture per frame of
+        // it, each holding that frame's pixels alone, and only the frames in use: the result
+        // screen's frame of the home sheet without the home screen's own.
+        bool split = false;
+        std::vector<SDL_Texture*> parts;
+        std::vector<long> part_wanted;
+        std::vector<char> part_tried;
     };
-    // Sheets up to this size are uploaded by init; larger ones on their first use.
-    static constexpr long kEagerSheetPixels = 512L * 1024;
-    // A large sheet that no shown sprite has used for this many frames (half a second at 60
-    // frames a second) is released: the logo after the opening, the home screen's frames in a
-    // battle, the backdrop set of the last battle. Its next use uploads it again.
+    static constexpr long kSplitSheetPixels = 1024L * 1024;
+    // Every sheet is decoded and uploaded on its first use. One that no shown sprite has used
+    // for this many frames (half a second at 60 frames a second) is released: the logo after
+    // the opening, the home screen in a battle, the unit sheets on the home screen. And before
+    // a sheet is decoded, every sheet the frame does not show is released, so that the screen
+    // just left gives its memory back before the next one takes it. Its next use uploads a
+    // released sheet again.
     static constexpr long kReleaseIdleFrames = 30;
     struct Item {
         int order;  // sorting order
@@ -97,14 +105,27 @@ private:
     bool load_image(const SheetInfo& info, Sheet& sheet, std::string& error);
     bool load_silhouette(const SheetInfo& info, Sheet& sheet, std::string& error);
     SDL_Texture* image(std::size_t sheet);       // uploaded on first use
+    SDL_Texture* part(std::size_t sheet, int frame);  // a split sheet's frame, the same
+    bool load_parts(const SheetInfo& info, Sheet& sheet, std::string& error);
     SDL_Texture* silhouette(std::size_t sheet);  // made on the sheet's first flash
+    // With the software renderer: the silhouette of one source rectangle of a texture, made
+    // in the one texture that every flash shares. Its top-left corner holds it.
+    SDL_Texture* shared_silhouette(SDL_Texture* picture, const SDL_Rect& src);
+    void add_sheet_slots();
     void upload_new_sheets();
+    bool release(Sheet& sheet);  // whether it held a texture
     void release_idle_sheets();
+    void release_unwanted_sheets();  // every sheet the frame does not show
     // angle: degrees counter-clockwise about the pivot (the scene's sprites have none yet).
     void draw_sprite(const SpriteObject& s, float angle = 0);
     void draw_label(const TextLabel& l);
 
     SDL_Renderer* renderer_ = nullptr;
+    // The software renderer's textures are plain surfaces: sheets are converted straight into
+    // them, and a flash's silhouette is made from its sheet's pixels.
+    bool software_ = false;
+    SDL_Texture* flash_ = nullptr;  // the shared silhouette, grown to the largest flash so far
+    int flash_w_ = 0, flash_h_ = 0;
     const FileResources* resources_ = nullptr;
     std::vector<Sheet> sheets_;
     std::vector<Item> items_;  // reused every frame so drawing does not allocate

@@ -37,7 +37,7 @@ public:
     // The outline's width at a font size: 1 pixel for small texts, 2 from 24 pixels on.
     static int outline_width(int font_size) { return font_size >= 24 ? 2 : 1; }
 
-    explicit TextCache(std::size_t capacity = 256) : capacity_(capacity == 0 ? 1 : capacity) {}
+    explicit TextCache(std::size_t capacity = 64) : capacity_(capacity == 0 ? 1 : capacity) {}
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
