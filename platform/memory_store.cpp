@@ -12,20 +12,23 @@ std::string MemoryStore::get_string(std::string_view key) {
     return it != values_.end() && !it->second.is_int ? it->second.string_value : std::string();
 }
 
+// A key already held is written in place, so that saving a known key allocates nothing.
 void MemoryStore::set_int(std::string_view key, std::int32_t value) {
-    Entry e;
-    e.key = key;
+    auto found = values_.find(key);
+    Entry& e = found != values_.end() ? found->second : values_[std::string(key)];
+    if (e.key.empty()) e.key = key;
     e.is_int = true;
     e.int_value = value;
-    values_.insert_or_assign(std::string(key), std::move(e));
+    e.string_value.clear();
 }
 
 void MemoryStore::set_string(std::string_view key, std::string_view value) {
-    Entry e;
-    e.key = key;
+    auto found = values_.find(key);
+    Entry& e = found != values_.end() ? found->second : values_[std::string(key)];
+    if (e.key.empty()) e.key = key;
     e.is_int = false;
+    e.int_value = 0;
     e.string_value = value;
-    values_.insert_or_assign(std::string(key), std::move(e));
 }
 
 bool MemoryStore::has(std::string_view key) { return values_.find(key) != values_.end(); }

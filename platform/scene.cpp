@@ -10,12 +10,17 @@ namespace {
 constexpr std::size_t kSpriteCapacity = 256;
 constexpr std::size_t kLabelCapacity = 256;
 constexpr std::size_t kEffectCapacity = 128;
+// Room in each label's text for the longest line the game draws: a display slot shows texts
+// of every length over a game, and must not grow its text in the middle of one.
+constexpr std::size_t kLabelTextRoom = 96;
 }  // namespace
 
 Scene::Scene() : particles_(std::make_unique<ParticleState>(kEffectCapacity)) {
     sprites_.reserve(kSpriteCapacity);
     labels_.reserve(kLabelCapacity);
     effects_.reserve(kEffectCapacity);
+    spare_texts_.resize(kLabelCapacity);
+    for (std::string& t : spare_texts_) t.reserve(kLabelTextRoom);
 
     SpriteObject folder;
     folder.name = "folder";
@@ -86,7 +91,13 @@ LabelRef Scene::instantiate_label(LabelRef templ, float x, float y, float z) {
     copy.x = x;
     copy.y = y;
     copy.z = z;
-    labels_.push_back(copy);
+    if (!spare_texts_.empty()) {
+        std::string room = std::move(spare_texts_.back());
+        spare_texts_.pop_back();
+        room.assign(copy.text);
+        copy.text = std::move(room);
+    }
+    labels_.push_back(std::move(copy));
     return static_cast<LabelRef>(labels_.size() - 1);
 }
 

@@ -125,6 +125,7 @@ public:
 private:
     std::vector<SpriteObject> sprites_;
     std::vector<TextLabel> labels_;
+    std::vector<std::string> spare_texts_;  // texts with room made, for the labels to come
     std::vector<Effect> effects_;
     std::vector<std::string> effect_template_names_;
     ObjectRef plane_template_ = kNull, folder_ = kNull, canvas_ = kNull;

@@ -68,6 +68,8 @@ bool main_start(Main& m, std::string& error) {
     fill(m.item_plus);
     fill(m.coin_play);
     fill(m.tree);
+    for (class8_plane& p : m.plane) p.text.reserve(kTextRoom);
+    for (class8_motion& t : m.motion) t.k.reserve(kTextRoom);
 
     fill(m.sprite);
     for (const CatalogueEntry& e : kCatalogue) {

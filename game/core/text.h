@@ -15,6 +15,10 @@
 
 namespace rf {
 
+// Room every display slot's text (and every tween's key) keeps from the start: more than the
+// longest line the game writes, so that no step ever has to grow one.
+inline constexpr std::size_t kTextRoom = 96;
+
 inline bool text_is(const std::string& s, std::string_view w) {
     if (s.size() != w.size()) return false;
     // A plain loop: unrolled for a literal, and cheaper than a call for a short text.

@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "app/bot.h"
 #include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
@@ -69,6 +72,9 @@ TEST(CountingAllocator, SeesAnAllocationFreedAtOnce) {
 
 // Runs steps and returns how many allocations they made. The recorders of the headless
 // backend are emptied before counting so that their own bookkeeping is not counted.
+// Long enough for the autoplayer to see every screen more than once.
+constexpr long kBotSteps = 60000;
+
 long allocations_during(test::TestWorld& w, int steps) {
     long before = g_allocations.load();
     for (int i = 0; i < steps; ++i) {
@@ -458,6 +464,82 @@ TEST(SteadyState, ParticleFramesAllocateNothing) {
     EXPECT_EQ(s.particles().particles.data(), storage) << "the particle blocks moved";
     // Each frame lists every particle twice, all at once and effect by effect.
     EXPECT_GT(listed, 500u * 2u * 100u) << "fewer than a hundred particles a frame";
+}
+
+// What an autoplayer game went through, and the first step that allocated once the home
+// screen was up.
+struct BotGame {
+    app::BotStats stats;
+    long allocating = 0;
+    std::string first;
+};
+
+// The autoplayer plays `steps` steps with a purse of `gold` from the home screen on. The hand
+// is decided between steps, outside the count, as a player's finger is. Counting starts the
+// step after the one that brings up the home screen.
+BotGame play_bot(test::TestWorld& w, std::uint64_t seed, double gold) {
+    make_room_in_the_recorders(w);
+    app::Bot bot(seed);
+    Main& m = *w.m;
+    BotGame game;
+    bool counting = false;
+    for (long step = 1; step <= kBotSteps; ++step) {
+        const app::Hand h = bot.next(m);
+        w.platform.input.down = h.down;
+        w.platform.input.up = h.up;
+        w.platform.input.held = h.held;
+        w.platform.input.back = h.back;
+        w.platform.input.x = h.x;
+        w.platform.input.y = h.y;
+        w.platform.audio.next_step();
+        w.platform.log.next_step();
+        const long before = g_allocations.load();
+        w.turn();
+        const long n = g_allocations.load() - before;
+        if (counting && n > 0 && game.allocating++ == 0)
+            game.first = "step " + std::to_string(step) + " in '" + m.section + "', menu '" +
+                         m.menu + "': " + std::to_string(n);
+        if (!counting && m.section == "home") {
+            counting = true;
+            m.gold = gold;
+        }
+    }
+    game.stats = bot.stats();
+    return game;
+}
+
+// The autoplayer plays long games through every screen: home, the shop with items bought and
+// worn, its windows, settings, battles lost and left, the result screen. After the step that
+// brings up the home screen (and gives a fresh store its keys), no step allocates.
+TEST(SteadyState, AnAutoplayerGameAllocatesNothing) {
+    struct Case {
+        std::uint64_t seed;
+        double gold;
+    };
+    for (const Case c : {Case{1, 5000000}, Case{6, 5000000}, Case{2, 0}}) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + ", gold " + std::to_string(c.gold));
+        test::TestWorld w;
+        ASSERT_TRUE(w.started) << w.start_error;
+        const BotGame g = play_bot(w, c.seed, c.gold);
+        EXPECT_EQ(g.allocating, 0) << "the first: " << g.first;
+
+        const app::BotStats& s = g.stats;
+        EXPECT_GE(s.battles, 5) << "the game went through several battles";
+        EXPECT_GT(s.lost, 0) << "and their result screens";
+        EXPECT_GT(s.steps_shop, 0);
+        EXPECT_GT(s.steps_overlay, 0) << "windows were opened";
+        EXPECT_GT(s.worked[static_cast<int>(app::Act::Settings)], 0);
+        EXPECT_GT(s.worked[static_cast<int>(app::Act::BuyOpen)], 0);
+        if (c.gold > 0) {
+            EXPECT_GT(s.worked[static_cast<int>(app::Act::Equip)], 0) << "items were worn";
+        } else {
+            EXPECT_GT(s.sorry_windows, 0) << "the purse was too small";
+        }
+        EXPECT_GT(s.worked[static_cast<int>(app::Act::Heal)] + s.worked[static_cast<int>(app::Act::Fury)] +
+                      s.worked[static_cast<int>(app::Act::Ray)],
+                  0)
+            << "skills were used";
+    }
 }
 
 }  // namespace
