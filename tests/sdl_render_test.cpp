@@ -1188,8 +1188,8 @@ TEST(TextCacheTest, EvictsTheLeastRecentlyUsedText) {
 
 
 // A mono 16-bit WAV of a quarter second of a square wave.
-void write_wav(const std::filesystem::path& file) {
-    const int rate = 22050, samples = rate / 4;
+void write_wav(const std::filesystem::path& file, double seconds = 0.25) {
+    const int rate = 22050, samples = static_cast<int>(rate * seconds);
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -1326,6 +1326,72 @@ TEST_F(SdlAudio, MusicIsReplacedAndEffectsOverlapWithoutTouchingIt) {
     audio_.play(99, true);
     audio_.play_one_shot(-1);
     EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+// The music's clips are megabytes each: a large clip is only checked at start, decoded when it
+// is played, and let go when another large one is played; the small ones are decoded at once.
+TEST(SdlAudioLarge, LargeClipsAreDecodedWhenPlayedAndOnlyTheLastOneIsKept) {
+    test::ScopedHint dummy(SDL_HINT_AUDIODRIVER, "dummy");
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("rf_sdl_audio_large_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "sound");
+    write_wav(root / "sound" / "music1.wav");           // 11 kB
+    write_wav(root / "sound" / "music2.wav");
+    write_wav(root / "sound" / "hit.wav", 0.02);        // under 1 kB
+    std::ofstream(root / "sound" / "bad.wav", std::ios::binary)
+        << "RIFF" << std::string(4, '\xff') << "WAVE" << std::string(6000, 'x');
+
+    MixerAudio audio(4096);
+    audio.open();
+    ASSERT_TRUE(audio.is_open());
+    FileResources files(root);
+    HeadlessLog log;
+    {
+        SdlResources resources(files, audio, &log);
+        const int music1 = resources.load_clip("sound/music1");
+        const int music2 = resources.load_clip("sound/music2");
+        const int hit = resources.load_clip("sound/hit");
+        ASSERT_GE(music1, 0);
+        ASSERT_GE(music2, 0);
+        ASSERT_GE(hit, 0);
+        EXPECT_EQ(audio.chunk(music1), nullptr) << "not decoded before it plays";
+        EXPECT_EQ(audio.chunk(music2), nullptr);
+        EXPECT_NE(audio.chunk(hit), nullptr);
+        EXPECT_TRUE(log.lines.empty());
+        // A damaged large clip is said at start, as any other clip is.
+        resources.load_clip("sound/bad");
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("bad.wav"), std::string::npos) << log.lines[0];
+
+        const int music = MixerAudio::kMusicChannel;
+        HeldDevice held;
+        audio.play(music1, true);
+        ASSERT_NE(audio.chunk(music1), nullptr);
+        EXPECT_EQ(Mix_GetChunk(music), audio.chunk(music1));
+        EXPECT_EQ(Mix_Playing(music), 1);
+        audio.play_one_shot(hit);
+        EXPECT_EQ(Mix_Playing(-1), 2);
+
+        audio.play(music2, true);
+        EXPECT_EQ(audio.chunk(music1), nullptr) << "the previous music is let go";
+        ASSERT_NE(audio.chunk(music2), nullptr);
+        EXPECT_EQ(Mix_GetChunk(music), audio.chunk(music2));
+        EXPECT_EQ(Mix_Playing(-1), 2) << "the effect plays on";
+
+        // A file that went bad after the start: silence, said once, naming the file.
+        std::ofstream(root / "sound" / "music1.wav", std::ios::binary | std::ios::trunc) << "RIFF";
+        audio.play(music1, true);
+        audio.play(music1, true);
+        EXPECT_EQ(Mix_Playing(music), 0);
+        ASSERT_EQ(log.lines.size(), 2u);
+        EXPECT_NE(log.lines[1].find("music1.wav"), std::string::npos) << log.lines[1];
+        EXPECT_NE(log.lines[1].find("it plays as silence"), std::string::npos) << log.lines[1];
+        EXPECT_EQ(audio.chunk(music2), nullptr);
+    }
+    // Without its resources the mixer has nowhere to read a large clip from: it stays silent.
+    audio.play(0, true);
+    EXPECT_EQ(Mix_Playing(MixerAudio::kMusicChannel), 0);
+    std::filesystem::remove_all(root);
 }
 
 TEST(SdlInputTest, PressesAndReleasesLastOneFrame) {

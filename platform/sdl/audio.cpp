@@ -106,29 +106,74 @@ void MixerAudio::pause(bool paused) {
         Mix_Resume(-1);
 }
 
-bool MixerAudio::load(int clip, const std::string& wav, std::string& why) {
+bool MixerAudio::load(int clip, std::string wav, std::string& why) {
     if (clip < 0) return false;
-    if (static_cast<std::size_t>(clip) >= chunks_.size())
+    if (static_cast<std::size_t>(clip) >= chunks_.size()) {
         chunks_.resize(static_cast<std::size_t>(clip) + 1, nullptr);
+        later_.resize(chunks_.size(), 0);
+    }
     if (!open_) return true;
-    // The mixer is handed the clip fitted to what the file holds: it allocates what a file
-    // claims. The chunk keeps its own copy of the samples.
-    std::string bytes = wav;
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+    const auto k = static_cast<std::size_t>(clip);
+    if (clip == large_) large_ = -1;
+    if (chunks_[k] != nullptr) {
+        Mix_FreeChunk(chunks_[k]);
+        chunks_[k] = nullptr;
+    }
+    later_[k] = 0;
+    if (wav.size() > kept_clip_bytes_ && reader_) {
+        // Checked now, so that a damaged file is said at start as any other clip is.
+        if (wav.size() > static_cast<std::size_t>(INT32_MAX)) {
+            why = "the file is too large";
+            return false;
+        }
+        if (!fit_wav(wav, why)) return false;
+        later_[k] = 1;
+        return true;
+    }
+    Mix_Chunk* c = decode(wav, why);
+    chunks_[k] = c;
+    return c != nullptr;
+}
+
+// The mixer is handed the clip fitted to what the file holds: it allocates what a file
+// claims. The chunk keeps its own copy of the samples.
+Mix_Chunk* MixerAudio::decode(std::string& wav, std::string& why) {
+    if (wav.size() > static_cast<std::size_t>(INT32_MAX)) {
         why = "the file is too large";
-        return false;
+        return nullptr;
     }
-    if (!fit_wav(bytes, why)) return false;
-    Mix_Chunk* c =
-        Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!fit_wav(wav, why)) return nullptr;
+    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (c == nullptr) why = Mix_GetError();
+    return c;
+}
+
+Mix_Chunk* MixerAudio::ready(int clip) {
+    if (clip < 0 || static_cast<std::size_t>(clip) >= chunks_.size()) return nullptr;
+    const auto k = static_cast<std::size_t>(clip);
+    if (chunks_[k] != nullptr || !later_[k]) return chunks_[k];
+    if (large_ >= 0) {
+        // The channels that still play the previous large clip stop before it goes.
+        Mix_Chunk* old = chunks_[static_cast<std::size_t>(large_)];
+        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+            if (Mix_GetChunk(ch) == old) Mix_HaltChannel(ch);
+        Mix_FreeChunk(old);
+        chunks_[static_cast<std::size_t>(large_)] = nullptr;
+        large_ = -1;
+    }
+    std::string wav;
+    std::string where = "clip " + std::to_string(clip);
+    std::string why = "missing or unreadable";
+    Mix_Chunk* c = reader_ && reader_(clip, wav, where) ? decode(wav, why) : nullptr;
     if (c == nullptr) {
-        why = Mix_GetError();
-        return false;
+        later_[k] = 0;  // said once; it plays as silence from now on
+        if (log_ != nullptr)
+            log_->line("cannot decode '" + where + "' (" + why + "): it plays as silence");
+        return nullptr;
     }
-    if (chunks_[static_cast<std::size_t>(clip)] != nullptr)
-        Mix_FreeChunk(chunks_[static_cast<std::size_t>(clip)]);
-    chunks_[static_cast<std::size_t>(clip)] = c;
-    return true;
+    chunks_[k] = c;
+    large_ = clip;
+    return c;
 }
 
 Mix_Chunk* MixerAudio::chunk(int clip) const {
@@ -139,17 +184,29 @@ Mix_Chunk* MixerAudio::chunk(int clip) const {
 void MixerAudio::play(int clip, bool loop) {
     if (!open_) return;
     Mix_HaltChannel(kMusicChannel);
-    if (Mix_Chunk* c = chunk(clip)) Mix_PlayChannel(kMusicChannel, c, loop ? -1 : 0);
+    if (Mix_Chunk* c = ready(clip)) Mix_PlayChannel(kMusicChannel, c, loop ? -1 : 0);
 }
 
 void MixerAudio::play_one_shot(int clip) {
     if (!open_) return;
     // -1 picks a free unreserved channel; when all are busy the effect is dropped.
-    if (Mix_Chunk* c = chunk(clip)) Mix_PlayChannel(-1, c, 0);
+    if (Mix_Chunk* c = ready(clip)) Mix_PlayChannel(-1, c, 0);
 }
 
 void MixerAudio::stop() {
     if (open_) Mix_HaltChannel(-1);
+}
+
+SdlResources::SdlResources(FileResources& files, MixerAudio& audio, Log* log)
+    : files_(files), audio_(audio), log_(log) {
+    audio_.set_reader(
+        [this](int clip, std::string& wav, std::string& where) {
+            if (clip < 0 || static_cast<std::size_t>(clip) >= files_.clips().size()) return false;
+            const std::string& file = files_.clips()[static_cast<std::size_t>(clip)];
+            where = files_.files().where(file);
+            return files_.files().read(file, wav);
+        },
+        log);
 }
 
 int SdlResources::load_clip(const std::string& path) {
@@ -160,7 +217,7 @@ int SdlResources::load_clip(const std::string& path) {
     std::string wav;
     std::string why = "missing or unreadable";
     const bool ok =
-        (!audio_.is_open() || files_.files().read(file, wav)) && audio_.load(id, wav, why);
+        (!audio_.is_open() || files_.files().read(file, wav)) && audio_.load(id, std::move(wav), why);
     if (!ok && log_ != nullptr)
         log_->line("cannot decode '" + files_.files().where(file) + "' (" + why +
                    "): it plays as silence");

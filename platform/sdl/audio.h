@@ -7,6 +7,8 @@
 
 #include <SDL_mixer.h>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,14 @@ namespace rf::platform {
 
 class MixerAudio final : public Audio {
 public:
-    MixerAudio() = default;
+    // Clips larger than this (the music, megabytes each) are decoded when they are played, and
+    // only the one played last is kept: the others' samples would hold memory for nothing.
+    static constexpr std::size_t kKeptClipBytes = 1 << 20;
+    // Reads a clip's WAV file again, for the clips decoded when played, and says where it is.
+    using Reader = std::function<bool(int clip, std::string& wav, std::string& where)>;
+
+    explicit MixerAudio(std::size_t kept_clip_bytes = kKeptClipBytes)
+        : kept_clip_bytes_(kept_clip_bytes) {}
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -29,7 +38,13 @@ public:
 
     // Decodes a WAV file's contents for the clip id; a clip that cannot be decoded plays as
     // silence. Returns false (with SDL's reason) only when the device is open and it fails.
-    bool load(int clip, const std::string& wav, std::string& why);
+    // A large clip is only checked here, and decoded when played if a reader is set.
+    bool load(int clip, std::string wav, std::string& why);
+    // Where the large clips are read from when played, and where a failure then is said.
+    void set_reader(Reader reader, Log* log) {
+        reader_ = std::move(reader);
+        log_ = log;
+    }
 
     void play(int clip, bool loop) override;
     void play_one_shot(int clip) override;
@@ -37,23 +52,34 @@ public:
     // Holds every channel where it is while the game is paused, and lets it play on.
     void pause(bool paused);
 
-    // The decoded clip, null when it has none (no device, or it could not be decoded).
+    // The decoded clip, null when it has none (no device, it could not be decoded, or it is a
+    // large clip not played last).
     Mix_Chunk* chunk(int clip) const;
     static constexpr int kMusicChannel = 0;  // reserved for the music: effects never take it
 
 private:
+    Mix_Chunk* decode(std::string& wav, std::string& why);
+    // The clip's chunk, decoding a large one (and letting the previous one go) when needed.
+    Mix_Chunk* ready(int clip);
 
+    std::size_t kept_clip_bytes_;
     bool open_ = false;
     bool subsystem_ = false;
     std::vector<Mix_Chunk*> chunks_;
+    std::vector<char> later_;  // large clips, decoded when played
+    int large_ = -1;           // the large clip decoded now, -1 none
+    Reader reader_;
+    Log* log_ = nullptr;
 };
 
 // Resources for the window: the asset files' sheets and clips, with every clip also decoded
 // into the mixer so that its id plays.
 class SdlResources final : public Resources {
 public:
-    SdlResources(FileResources& files, MixerAudio& audio, Log* log)
-        : files_(files), audio_(audio), log_(log) {}
+    SdlResources(FileResources& files, MixerAudio& audio, Log* log);
+    ~SdlResources() override { audio_.set_reader(nullptr, nullptr); }
+    SdlResources(const SdlResources&) = delete;
+    SdlResources& operator=(const SdlResources&) = delete;
 
     bool load_sprites(const std::string& path, std::vector<SpriteFrame>& out) override {
         return files_.load_sprites(path, out);
