@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -1392,6 +1393,41 @@ TEST(SdlAudioLarge, LargeClipsAreDecodedWhenPlayedAndOnlyTheLastOneIsKept) {
     audio.play(0, true);
     EXPECT_EQ(Mix_Playing(MixerAudio::kMusicChannel), 0);
     std::filesystem::remove_all(root);
+}
+
+// A clip already in the device's layout plays from the file's own bytes: every sample as the
+// file holds it, and a stray byte after the last whole frame left out.
+TEST(SdlAudioLarge, AClipInTheDevicesLayoutPlaysTheFilesSamples) {
+    test::ScopedHint dummy(SDL_HINT_AUDIODRIVER, "dummy");
+    MixerAudio audio;
+    audio.open();
+    ASSERT_TRUE(audio.is_open());
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+    if (format != AUDIO_S16LSB) GTEST_SKIP() << "the device does not take 16-bit samples";
+    std::string samples;
+    for (int i = 0; i < 3000 * channels; ++i) {
+        const auto v = static_cast<std::uint16_t>(i * 37);
+        samples += static_cast<char>(v & 0xff);
+        samples += static_cast<char>(v >> 8);
+    }
+    auto le = [](std::uint32_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += static_cast<char>(v >> (8 * i));
+        return out;
+    };
+    const std::string data = samples + "x";  // one byte more than the whole frames
+    const std::string wav = "RIFF" + le(static_cast<std::uint32_t>(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) +
+                            le(1, 2) + le(static_cast<std::uint32_t>(channels), 2) + le(static_cast<std::uint32_t>(rate), 4) +
+                            le(static_cast<std::uint32_t>(rate * channels * 2), 4) + le(static_cast<std::uint32_t>(channels * 2), 2) +
+                            le(16, 2) + "data" + le(static_cast<std::uint32_t>(data.size()), 4) + data;
+    std::string why;
+    ASSERT_TRUE(audio.load(0, wav, why)) << why;
+    const Mix_Chunk* c = audio.chunk(0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->alen, samples.size());
+    EXPECT_EQ(std::memcmp(c->abuf, samples.data(), samples.size()), 0);
 }
 
 TEST(SdlInputTest, PressesAndReleasesLastOneFrame) {

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
@@ -81,6 +84,7 @@ std::string MixerAudio::open() {
     }
     subsystem_ = open_;
     if (open_) {
+        Mix_QuerySpec(&device_rate_, &device_format_, &device_channels_);
         Mix_AllocateChannels(kChannels);
         Mix_ReserveChannels(1);
         Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
@@ -110,15 +114,12 @@ bool MixerAudio::load(int clip, std::string wav, std::string& why) {
     if (clip < 0) return false;
     if (static_cast<std::size_t>(clip) >= chunks_.size()) {
         chunks_.resize(static_cast<std::size_t>(clip) + 1, nullptr);
+        samples_.resize(chunks_.size());
         later_.resize(chunks_.size(), 0);
     }
     if (!open_) return true;
     const auto k = static_cast<std::size_t>(clip);
-    if (clip == large_) large_ = -1;
-    if (chunks_[k] != nullptr) {
-        Mix_FreeChunk(chunks_[k]);
-        chunks_[k] = nullptr;
-    }
+    release(clip);
     later_[k] = 0;
     if (wav.size() > kept_clip_bytes_ && reader_) {
         // Checked now, so that a damaged file is said at start as any other clip is.
@@ -130,19 +131,75 @@ bool MixerAudio::load(int clip, std::string wav, std::string& why) {
         later_[k] = 1;
         return true;
     }
-    Mix_Chunk* c = decode(wav, why);
+    Mix_Chunk* c = decode(clip, wav, why);
     chunks_[k] = c;
     return c != nullptr;
 }
 
+void MixerAudio::release(int clip) {
+    const auto k = static_cast<std::size_t>(clip);
+    if (clip == large_) large_ = -1;
+    if (chunks_[k] != nullptr) Mix_FreeChunk(chunks_[k]);
+    chunks_[k] = nullptr;
+    std::string().swap(samples_[k]);
+}
+
+namespace {
+// Where the samples of a plain 16-bit PCM file lie, when they are already in the device's
+// layout, so that the mixer can play them where they are; npos otherwise.
+std::size_t samples_in_place(std::string_view b, int rate, Uint16 format, int channels,
+                             std::size_t& length) {
+    auto le16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8;
+    };
+    auto le32 = [&](std::size_t at) { return le16(at) | std::uint32_t{le16(at + 2)} << 16; };
+    if (format != AUDIO_S16LSB || b.size() < 12) return std::string_view::npos;
+    bool matches = false;
+    for (std::size_t at = 12; b.size() - at >= 8;) {
+        const std::string_view id = b.substr(at, 4);
+        const std::uint32_t n = le32(at + 4);
+        const std::size_t room = b.size() - at - 8;
+        if (id == "fmt " && n >= 16 && n <= room) {
+            matches = le16(at + 8) == 1 && static_cast<int>(le16(at + 10)) == channels &&
+                      static_cast<int>(le32(at + 12)) == rate && le16(at + 22) == 16;
+        } else if (id == "data") {
+            if (!matches) return std::string_view::npos;
+            const std::size_t frame = 2 * static_cast<std::size_t>(channels);
+            length = std::min<std::size_t>(n, room) / frame * frame;
+            return at + 8;
+        }
+        if (n > room) break;
+        at += 8 + std::size_t{n} + (n & 1);
+    }
+    return std::string_view::npos;
+}
+}  // namespace
+
 // The mixer is handed the clip fitted to what the file holds: it allocates what a file
 // claims. The chunk keeps its own copy of the samples.
-Mix_Chunk* MixerAudio::decode(std::string& wav, std::string& why) {
+Mix_Chunk* MixerAudio::decode(int clip, std::string& wav, std::string& why) {
     if (wav.size() > static_cast<std::size_t>(INT32_MAX)) {
         why = "the file is too large";
         return nullptr;
     }
     if (!fit_wav(wav, why)) return nullptr;
+    // Samples already in the device's layout (the music) are played from the file's own
+    // bytes: a decoded copy beside them would double what a clip holds while it is made.
+    std::size_t length = 0;
+    const std::size_t at =
+        samples_in_place(wav, device_rate_, device_format_, device_channels_, length);
+    if (at != std::string_view::npos && length > 0) {
+        std::string& kept = samples_[static_cast<std::size_t>(clip)];
+        kept = std::move(wav);
+        Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(kept.data() + at),
+                                         static_cast<Uint32>(length));
+        if (c == nullptr) {
+            why = Mix_GetError();
+            std::string().swap(kept);
+        }
+        return c;
+    }
     Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (c == nullptr) why = Mix_GetError();
     return c;
@@ -157,14 +214,12 @@ Mix_Chunk* MixerAudio::ready(int clip) {
         Mix_Chunk* old = chunks_[static_cast<std::size_t>(large_)];
         for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
             if (Mix_GetChunk(ch) == old) Mix_HaltChannel(ch);
-        Mix_FreeChunk(old);
-        chunks_[static_cast<std::size_t>(large_)] = nullptr;
-        large_ = -1;
+        release(large_);
     }
     std::string wav;
     std::string where = "clip " + std::to_string(clip);
     std::string why = "missing or unreadable";
-    Mix_Chunk* c = reader_ && reader_(clip, wav, where) ? decode(wav, why) : nullptr;
+    Mix_Chunk* c = reader_ && reader_(clip, wav, where) ? decode(clip, wav, why) : nullptr;
     if (c == nullptr) {
         later_[k] = 0;  // said once; it plays as silence from now on
         if (log_ != nullptr)

@@ -58,7 +58,8 @@ public:
     static constexpr int kMusicChannel = 0;  // reserved for the music: effects never take it
 
 private:
-    Mix_Chunk* decode(std::string& wav, std::string& why);
+    Mix_Chunk* decode(int clip, std::string& wav, std::string& why);
+    void release(int clip);
     // The clip's chunk, decoding a large one (and letting the previous one go) when needed.
     Mix_Chunk* ready(int clip);
 
@@ -66,7 +67,10 @@ private:
     bool open_ = false;
     bool subsystem_ = false;
     std::vector<Mix_Chunk*> chunks_;
+    std::vector<std::string> samples_;  // a clip's file, where its chunk plays it in place
     std::vector<char> later_;  // large clips, decoded when played
+    int device_rate_ = 0, device_channels_ = 0;
+    Uint16 device_format_ = 0;
     int large_ = -1;           // the large clip decoded now, -1 none
     Reader reader_;
     Log* log_ = nullptr;
