@@ -6,6 +6,7 @@
 // victims' hit points, coins and glow; draws the medal; plays the medal's and the bursts'
 // sounds.
 #include <cmath>
+#include <optional>
 
 #include "game/army/army.h"
 #include "game/battle/battle.h"
@@ -86,9 +87,31 @@ void draw_medal(Main& m) {
     p.h = 150;
 }
 
+// The live units where they stand, in slot order. Bursts change hit points, coins and hops
+// only, so one picture serves every poring of the step.
+struct Standing {
+    int slot[kUnits];
+    double team[kUnits];
+    double xx[kUnits];
+    double yy[kUnits];
+    int count = 0;
+
+    explicit Standing(const Main& m) {
+        for (int j = 0; j < kUnits; ++j) {
+            const class8_unit& v = unit_at(m, j);
+            if (!text_is(v.o, "on")) continue;
+            slot[count] = j;
+            team[count] = v.team;
+            xx[count] = v.xx;
+            yy[count] = v.yy;
+            ++count;
+        }
+    }
+};
+
 // A grounded poring hops on towards its point, or towards the army's rear, and bursts
 // against every enemy within reach of where it stands.
-void hop_and_burst(Main& m, int i) {
+void hop_and_burst(Main& m, int i, const Standing& field) {
     class8_unit& p = unit_at(m, i);
     const double r1 = range(m, 0, 2);
     const double r2 = range(m, 0, 2);
@@ -99,10 +122,11 @@ void hop_and_burst(Main& m, int i) {
     p.jump2d_x = s * 0.1 * (r2 + 1) * (ordered ? 0.5 : 1);
 
     bool heard = false;
-    for (int j = 0; j < kUnits; ++j) {
+    for (int k = 0; k < field.count; ++k) {
+        if (field.team[k] == p.team) continue;
+        if (!(distancia(field.xx[k], field.yy[k], p.xx, p.yy) < kBurstReach)) continue;
+        const int j = field.slot[k];
         class8_unit& v = unit_at(m, j);
-        if (!text_is(v.o, "on") || v.team == p.team) continue;
-        if (!(distancia(v.xx, v.yy, p.xx, p.yy) < kBurstReach)) continue;
         set_hp(m, kBurstSelf, i);
         set_hp(m, busca_bono_atk(m, i, j), j);
         v.coin = std::fabs(range(m, 2, 5));
@@ -121,11 +145,13 @@ void unit_poring(Main& m) {
     if (m.poring_gift_ar[0] == kOnField) move_medal(m);
     if (m.poring_gift_ar[0] == kOnField) draw_medal(m);
 
+    std::optional<Standing> field;  // taken at the first grounded poring
     for (int i = 0; i < kUnits; ++i) {
         const class8_unit& p = unit_at(m, i);
         if (!text_is(p.o, "on") || !text_is(p.name, "poring")) continue;
         if (!(p.yy <= kGroundedY)) continue;  // in the air: no hop, no burst
-        hop_and_burst(m, i);
+        if (!field) field.emplace(m);
+        hop_and_burst(m, i, *field);
     }
 }
 
