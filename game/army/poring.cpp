@@ -60,8 +60,10 @@ void move_medal(Main& m) {
         const double px = m.screen_x + m.mouse_x / m.zoom;
         const double py = m.mouse_y / m.zoom + (1 / m.zoom - 1) * 255;
         if (distancia(px, py, x, y) < kTapReach) {
+            int first = 1;  // nothing frees a slot meanwhile: each search goes on from the last
             for (double i = 0; i < g[5]; i += 1) {
-                unit_add2(m, x, y, kPoringCard);
+                unit_add2_from(m, first, x, y, kPoringCard);
+                if (m.ireturning != 0) first = m.ireturning + 1;
                 class8_unit& p = at_or_null(m.unit, m.ireturning);
                 const double vx = range(m, -50, 50);
                 const double vy = range(m, 50, 100);
@@ -124,7 +126,11 @@ void hop_and_burst(Main& m, int i, const Standing& field) {
     bool heard = false;
     for (int k = 0; k < field.count; ++k) {
         if (field.team[k] == p.team) continue;
-        if (!(distancia(field.xx[k], field.yy[k], p.xx, p.yy) < kBurstReach)) continue;
+        // sqrt(q) < 100 exactly when q < 100 * 100 (see coin_run): no root needed.
+        static_assert(kBurstReach == 100);
+        const double dx = field.xx[k] - p.xx;
+        const double dy = field.yy[k] - p.yy;
+        if (!(dx * dx + dy * dy < kBurstReach * kBurstReach)) continue;
         const int j = field.slot[k];
         class8_unit& v = unit_at(m, j);
         set_hp(m, kBurstSelf, i);
