@@ -336,6 +336,57 @@ TEST(FireRun, ArrowIsShownOnItsArcAndTiltsAlongIt) {
     EXPECT_NEAR(busca_arcomoveB(0, 0, 0, 0, 800, 0), 0, 1e-9);
 }
 
+// The arc worked out for a record's shown point is used again by its next tilt; an arrow in
+// the same slot of another world, or a record whose arc was changed between two turns, must
+// still be turned and shown along its own arc.
+TEST(FireRun, TiltsAlongItsOwnArcWhateverFliesInTheSameSlotElsewhere) {
+    struct Seen {
+        double grade2;
+        float y;
+        bool operator==(const Seen&) const = default;
+    };
+    auto launch = [](ProjectileWorld& w, double target_x) {
+        int archer = w.spawn(kArcher, 0, -255);
+        int victim = w.spawn(kWarrior, target_x, -255, 1);
+        fire_add2(*w.m, "arrow1", 0, -225, target_x, -225, archer, victim, {0, 5555, 16});
+    };
+    auto seen = [](ProjectileWorld& w) { return Seen{w.fire(1).grade2, w.effect_of(1).y}; };
+    // Alone, and the launch point moved on turn 10.
+    auto alone = [&](double target_x, bool moved) {
+        ProjectileWorld w;
+        launch(w, target_x);
+        std::vector<Seen> out;
+        for (int turn = 0; turn < 30; ++turn) {
+            if (moved && turn == 10) w.fire(1).x_ini = 100;
+            fire_run(*w.m);
+            out.push_back(seen(w));
+        }
+        return out;
+    };
+    const std::vector<Seen> near = alone(600, false);
+    const std::vector<Seen> far = alone(900, true);
+    ASSERT_NE(near, far);
+
+    ProjectileWorld a, b;
+    launch(a, 600);
+    launch(b, 900);
+    for (int turn = 0; turn < 30; ++turn) {
+        if (turn == 10) b.fire(1).x_ini = 100;
+        fire_run(*a.m);
+        fire_run(*b.m);
+        EXPECT_EQ(seen(a), near[static_cast<std::size_t>(turn)]) << "turn " << turn;
+        EXPECT_EQ(seen(b), far[static_cast<std::size_t>(turn)]) << "turn " << turn;
+    }
+    // The tilt after the move is the one the moved arc gives.
+    ProjectileWorld c;
+    launch(c, 900);
+    for (int turn = 0; turn < 10; ++turn) fire_run(*c.m);
+    const class8_fire f = c.fire(1);
+    const double h0 = busca_arcomoveB(100, -225, f.xx, f.yy, 900, -225);
+    const double h5 = busca_arcomoveB(100, -225, f.xx - 5, f.yy, 900, -225);
+    EXPECT_EQ(far[10].grade2, coord_to_grado(5, h5 - h0));
+}
+
 TEST(FireRun, RefreshesProjectedHitPointsEveryStep) {
     ProjectileWorld w;
     int u = w.spawn(kWarrior, 0, -255);

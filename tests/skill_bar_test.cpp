@@ -474,6 +474,48 @@ TEST(SkillBarHeal, RestoresAHitPointAStepUpToTheTemplateWithFourGlows) {
     EXPECT_EQ(w.unit(enemy).tinta_heal, 0);
 }
 
+// The heal's and the fury's changes to one unit, alone or together: the heal button's turn
+// puts the periods back first, the fury then halves them, the heal restores a point.
+TEST(SkillBarHealAndFury, EachUnitGetsTheHealsChangesThenTheFurys) {
+    struct Case {
+        bool heal_shown, heal_acting, fury_shown, fury_acting;
+        double attacks, enemy_attacks, hp;
+    };
+    const Case cases[] = {
+        {true, false, true, false, 30, 30, 40},  // periods back, nothing else
+        {true, true, true, false, 30, 30, 41},
+        {true, false, true, true, 15, 30, 40},
+        {true, true, true, true, 15, 30, 41},
+        {false, false, true, true, 15, 99, 40},  // no heal button: no periods put back
+        {false, false, false, true, 99, 99, 40},  // the fury's button gone: it does nothing
+        {true, true, false, true, 30, 30, 41},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.heal_shown << c.heal_acting << c.fury_shown
+                                        << c.fury_acting);
+        BarWorld w;
+        const int warrior = w.spawn(kWarrior, -300, -255.1);
+        const int enemy = w.spawn(kWarrior, 900, -255.1, 1);
+        w.unit(warrior).attacks = 99;
+        w.unit(enemy).attacks = 99;
+        w.unit(warrior).hp = 40;
+        auto set = [&](int slot, bool shown, bool acting) {
+            w.button(slot).o = shown ? "on" : "";
+            w.button(slot).execute = acting ? "on" : "";
+            w.button(slot).execute_tick = 1;  // a glow tick
+        };
+        set(kHeal, c.heal_shown, c.heal_acting);
+        set(kFury, c.fury_shown, c.fury_acting);
+        menu_botonskill_run(*w.m);
+        EXPECT_EQ(w.unit(warrior).attacks, c.attacks);
+        EXPECT_EQ(w.unit(enemy).attacks, c.enemy_attacks);
+        EXPECT_EQ(w.unit(warrior).hp, c.hp);
+        EXPECT_EQ(w.unit(warrior).tinta_heal, c.heal_shown && c.heal_acting ? 0.8 : 0);
+        EXPECT_EQ(w.unit(warrior).tinta_furia, c.fury_shown && c.fury_acting ? 0.8 : 0);
+        EXPECT_EQ(w.unit(enemy).hp, 80) << "only the player's army";
+    }
+}
+
 // A used button is dark and its ring shows the cooldown; with the bar full the ring shows how
 // near the energy is to the cost.
 TEST(SkillBarTime, RingFramesAndCovers) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "game/army/army.h"
 #include "game/battle/battle.h"
@@ -169,6 +170,18 @@ TEST(EnemyAdd, AFullUnitPoolTakesWhatFitsAndLeavesSlotZeroAlone) {
     EXPECT_EQ(none.team, 0);
     EXPECT_EQ(none.range_battle, 0);
     EXPECT_EQ(w.m->food2, 0);
+}
+
+// A wave fills the free slots from the lowest on, the holes among the army included.
+TEST(EnemyAdd, AWaveTakesTheLowestFreeSlotsHolesFirst) {
+    WaveWorld w(10, 10);
+    for (int i = 0; i < 40; ++i) w.spawn(0, -5000, -255);  // slots 1 to 40
+    for (int hole : {3, 4, 17, 40}) w.unit(hole).o = "";
+    enemy_add(*w.m);
+    std::vector<int> enemies;
+    for (int i = 0; i < kUnits; ++i)
+        if (w.unit(i).o == "on" && w.unit(i).team == 1) enemies.push_back(i);
+    EXPECT_EQ(enemies, (std::vector<int>{3, 4, 17, 40, 41, 42, 43, 44, 45, 46}));
 }
 
 TEST(EnemyAdd, OutsideABattleNothingComes) {

@@ -6,6 +6,7 @@
 // victims' hit points, coins and glow; draws the medal; plays the medal's and the bursts'
 // sounds.
 #include <cmath>
+#include <optional>
 
 #include "game/army/army.h"
 #include "game/battle/battle.h"
@@ -59,8 +60,10 @@ void move_medal(Main& m) {
         const double px = m.screen_x + m.mouse_x / m.zoom;
         const double py = m.mouse_y / m.zoom + (1 / m.zoom - 1) * 255;
         if (distancia(px, py, x, y) < kTapReach) {
+            int first = 1;  // nothing frees a slot meanwhile: each search goes on from the last
             for (double i = 0; i < g[5]; i += 1) {
-                unit_add2(m, x, y, kPoringCard);
+                unit_add2_from(m, first, x, y, kPoringCard);
+                if (m.ireturning != 0) first = m.ireturning + 1;
                 class8_unit& p = at_or_null(m.unit, m.ireturning);
                 const double vx = range(m, -50, 50);
                 const double vy = range(m, 50, 100);
@@ -86,9 +89,31 @@ void draw_medal(Main& m) {
     p.h = 150;
 }
 
+// The live units where they stand, in slot order. Bursts change hit points, coins and hops
+// only, so one picture serves every poring of the step.
+struct Standing {
+    int slot[kUnits];
+    double team[kUnits];
+    double xx[kUnits];
+    double yy[kUnits];
+    int count = 0;
+
+    explicit Standing(const Main& m) {
+        for (int j = 0; j < kUnits; ++j) {
+            const class8_unit& v = unit_at(m, j);
+            if (!text_is(v.o, "on")) continue;
+            slot[count] = j;
+            team[count] = v.team;
+            xx[count] = v.xx;
+            yy[count] = v.yy;
+            ++count;
+        }
+    }
+};
+
 // A grounded poring hops on towards its point, or towards the army's rear, and bursts
 // against every enemy within reach of where it stands.
-void hop_and_burst(Main& m, int i) {
+void hop_and_burst(Main& m, int i, const Standing& field) {
     class8_unit& p = unit_at(m, i);
     const double r1 = range(m, 0, 2);
     const double r2 = range(m, 0, 2);
@@ -99,10 +124,15 @@ void hop_and_burst(Main& m, int i) {
     p.jump2d_x = s * 0.1 * (r2 + 1) * (ordered ? 0.5 : 1);
 
     bool heard = false;
-    for (int j = 0; j < kUnits; ++j) {
+    for (int k = 0; k < field.count; ++k) {
+        if (field.team[k] == p.team) continue;
+        // sqrt(q) < 100 exactly when q < 100 * 100 (see coin_run): no root needed.
+        static_assert(kBurstReach == 100);
+        const double dx = field.xx[k] - p.xx;
+        const double dy = field.yy[k] - p.yy;
+        if (!(dx * dx + dy * dy < kBurstReach * kBurstReach)) continue;
+        const int j = field.slot[k];
         class8_unit& v = unit_at(m, j);
-        if (!text_is(v.o, "on") || v.team == p.team) continue;
-        if (!(distancia(v.xx, v.yy, p.xx, p.yy) < kBurstReach)) continue;
         set_hp(m, kBurstSelf, i);
         set_hp(m, busca_bono_atk(m, i, j), j);
         v.coin = std::fabs(range(m, 2, 5));
@@ -121,11 +151,13 @@ void unit_poring(Main& m) {
     if (m.poring_gift_ar[0] == kOnField) move_medal(m);
     if (m.poring_gift_ar[0] == kOnField) draw_medal(m);
 
+    std::optional<Standing> field;  // taken at the first grounded poring
     for (int i = 0; i < kUnits; ++i) {
         const class8_unit& p = unit_at(m, i);
         if (!text_is(p.o, "on") || !text_is(p.name, "poring")) continue;
         if (!(p.yy <= kGroundedY)) continue;  // in the air: no hop, no burst
-        hop_and_burst(m, i);
+        if (!field) field.emplace(m);
+        hop_and_burst(m, i, *field);
     }
 }
 

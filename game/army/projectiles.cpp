@@ -4,6 +4,9 @@
 // placed directly every step rather than through the display list.
 #include "game/army/army.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/names.h"
@@ -115,16 +118,72 @@ double arc_length(const class8_fire& f) {
     return distancia(f.x_ini, f.y_ini, f.obj_x, f.obj_y);
 }
 
+// The last arc length and height worked out for each slot, with what they were worked out
+// from: the height placed at the end of one step is the one the next step's tilt starts from.
+// An entry counts only when every input has the same bits, so it is never stale, whoever
+// changed the record in between and whichever world it belonged to.
+struct ArcMemo {
+    std::uint64_t from[6] = {};  // x_ini, y_ini, obj_x, obj_y, x, y
+    double length = 0;
+    double height = 0;
+    bool has_length = false;
+    bool has_height = false;
+};
+thread_local ArcMemo t_arcs[kFires];
+
+std::uint64_t bits_of(double d) {
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+// The arc's length and its height at (x, y), each worked out again only when its inputs changed.
+struct Arc {
+    ArcMemo& memo;
+    const class8_fire& f;
+
+    Arc(int slot, const class8_fire& record) : memo(t_arcs[slot]), f(record) {}
+
+    bool same_arc() const {
+        return memo.from[0] == bits_of(f.x_ini) && memo.from[1] == bits_of(f.y_ini) &&
+               memo.from[2] == bits_of(f.obj_x) && memo.from[3] == bits_of(f.obj_y);
+    }
+    void take_arc() {
+        memo.from[0] = bits_of(f.x_ini);
+        memo.from[1] = bits_of(f.y_ini);
+        memo.from[2] = bits_of(f.obj_x);
+        memo.from[3] = bits_of(f.obj_y);
+    }
+    double length() {
+        if (memo.has_length && same_arc()) return memo.length;
+        take_arc();
+        memo.has_height = false;
+        memo.length = arc_length(f);
+        memo.has_length = true;
+        return memo.length;
+    }
+    double height(double x, double y) {
+        const double D = length();
+        if (memo.has_height && memo.from[4] == bits_of(x) && memo.from[5] == bits_of(y))
+            return memo.height;
+        memo.from[4] = bits_of(x);
+        memo.from[5] = bits_of(y);
+        memo.height = arc_height(f, D, x, y);
+        memo.has_height = true;
+        return memo.height;
+    }
+};
+
 // Turns an arc-flying record along its arc: the slope between its point and the point 5 behind.
-double tilt(const class8_fire& f, double px, double py) {
-    const double D = arc_length(f);
-    const double h0 = arc_height(f, D, px, py);
-    const double h5 = arc_height(f, D, px - 5, py);
+double tilt(int slot, const class8_fire& f, double px, double py) {
+    Arc arc(slot, f);
+    const double h0 = arc.height(px, py);
+    const double h5 = arc_height(f, arc.length(), px - 5, py);
     if (f.vel_x >= 0) return coord_to_grado(5, h5 - h0);
     return coord_to_grado(-5, h0 - h5);
 }
 
-void place(Main& m, const class8_fire& f) {
+void place(Main& m, int slot, const class8_fire& f) {
     platform::Effect* fx = effect_of(m, f.scene_obj);
     if (fx == nullptr) return;
     const double sx = m.screen_x;
@@ -134,7 +193,7 @@ void place(Main& m, const class8_fire& f) {
     switch (kind) {
         case Kind::Arrow:
         case Kind::Bomb: {
-            const double h = arc_height(f, arc_length(f), f.xx, f.yy);
+            const double h = Arc(slot, f).height(f.xx, f.yy);
             a = zm(m, "x", f.xx - sx) + sx;
             b = zm(m, "y", f.yy + h);
             if (kind == Kind::Arrow) fx->scale = static_cast<float>(zm(m, "w", 100));
@@ -272,7 +331,7 @@ void fire_run(Main& m) {
             }
             if (kind == Kind::Arrow || kind == Kind::Bomb) {
                 if (kind == Kind::Arrow && t == b) at_or_null(m.unit, victim).hp_projection -= damage;
-                if (t != b) G = tilt(f, px, py);
+                if (t != b) G = tilt(i, f, px, py);
                 if (t == e) {
                     // The arrow stays stuck in the ground line where it ended, at its last tilt.
                     fire_add2(m, "arrow effect", px, py, px, py + 5, 0, 0, {0, 20, 0.1});
@@ -310,8 +369,8 @@ void fire_run(Main& m) {
         }
     }
 
-    for (const class8_fire& f : m.fire)
-        if (text_is(f.o, "on")) place(m, f);
+    for (int i = 0; i < kFires; ++i)
+        if (text_is(at(m.fire, i).o, "on")) place(m, i, at(m.fire, i));
 }
 
 }  // namespace rf

@@ -151,29 +151,35 @@ void place_units(Main& m) {
     if (any) m.mouse_up.clear();
 }
 
-// Heal: attack periods go back to their templates every step, so that a fury lasts exactly
-// while it acts; while the skill acts, the army regains a hit point a step up to full health.
-void run_heal(Main& m, const class8_boton_skill& b) {
-    for (class8_unit& u : m.unit)
-        if (const class8_card* t = template_of(m, u)) u.attacks = t->attacks;
-    if (!text_is(b.execute, "on") || !(b.execute_tick < kActiveTicks)) return;
-    const bool glow = glow_tick(b.execute_tick);
-    for (class8_unit& u : m.unit) {
-        if (!live_player(u)) continue;
-        const class8_card* t = template_of(m, u);
-        if (t != nullptr && u.hp < t->hp) u.hp = std::min(u.hp + 1, t->hp);
-        if (glow) u.tinta_heal += 0.8;
-    }
+bool acting(const class8_boton_skill& b) {
+    return text_is(b.execute, "on") && b.execute_tick < kActiveTicks;
 }
 
-// Fury: half the time between blows while it acts.
-void run_fury(Main& m, const class8_boton_skill& b) {
-    if (!text_is(b.execute, "on") || !(b.execute_tick < kActiveTicks)) return;
-    const bool glow = glow_tick(b.execute_tick);
+// Heal: attack periods go back to their templates every step, so that a fury lasts exactly
+// while it acts; while the skill acts, the army regains a hit point a step up to full health.
+// Fury: half the time between blows while it acts. Both in one pass over the units: each
+// unit gets the heal's changes and then the fury's, and no unit's depend on another's.
+void run_heal_and_fury(Main& m) {
+    const class8_boton_skill& heal = button(m, kHeal);
+    const class8_boton_skill& fury = button(m, kFury);
+    const bool reset = in_use(heal);
+    const bool healing = reset && acting(heal);
+    const bool furious = in_use(fury) && acting(fury);
+    if (!reset && !furious) return;
+    const bool heal_glow = healing && glow_tick(heal.execute_tick);
+    const bool fury_glow = furious && glow_tick(fury.execute_tick);
     for (class8_unit& u : m.unit) {
-        if (!live_player(u)) continue;
-        if (const class8_card* t = template_of(m, u)) u.attacks = t->attacks * 0.5;
-        if (glow) u.tinta_furia += 0.8;
+        const class8_card* t = template_of(m, u);
+        if (reset && t != nullptr) u.attacks = t->attacks;
+        if (!(healing || furious) || !live_player(u)) continue;
+        if (healing) {
+            if (t != nullptr && u.hp < t->hp) u.hp = std::min(u.hp + 1, t->hp);
+            if (heal_glow) u.tinta_heal += 0.8;
+        }
+        if (furious) {
+            if (t != nullptr) u.attacks = t->attacks * 0.5;
+            if (fury_glow) u.tinta_furia += 0.8;
+        }
     }
 }
 
@@ -278,8 +284,7 @@ void menu_botonskill_draw(Main& m) {
 
 void menu_botonskill_run(Main& m) {
     if (!text_is(m.section, sections::play)) return;
-    if (class8_boton_skill& b = button(m, kHeal); in_use(b)) run_heal(m, b);
-    if (class8_boton_skill& b = button(m, kFury); in_use(b)) run_fury(m, b);
+    run_heal_and_fury(m);
     if (class8_boton_skill& b = button(m, kRay); in_use(b)) run_ray(m, b);
     if (class8_boton_skill& b = button(m, kPopulation); in_use(b)) run_population(m, b);
 }

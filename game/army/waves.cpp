@@ -68,13 +68,16 @@ void enemy_add(Main& m) {
     // Counted once, before spawning: a wave may take the field past the limit.
     if (m.unit_total_2 < kCrowded) {
         const double per_group = std::ceil(a / 2);
+        // Nothing frees a slot while the wave lands: each search goes on from the last slot.
+        int first = 1;
         for (int card : cards) {
             for (double n = 0; n < per_group; n += 1) {
                 const double u = range(m, 200, 400);
                 const double v = range(m, 0, 200);
                 // Dropped in above the ground, far right of the rear unit.
-                unit_add2(m, m.screen_pivotx + kSpawnAhead + u, 55 + v, card);
+                unit_add2_from(m, first, m.screen_pivotx + kSpawnAhead + u, 55 + v, card);
                 if (m.ireturning == 0) continue;  // the pool is full
+                first = m.ireturning + 1;
                 class8_unit& e = unit_at(m, m.ireturning);
                 e.team = 1;
                 e.range_battle *= kDetectionScale;

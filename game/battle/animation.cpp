@@ -22,7 +22,7 @@ void unit_action(Main& m) {
             if (u.mov.empty()) s = "pos";
             if (u.yy > u.center_y + kGroundY) s = "jmp";
         }
-        if (s != u.action) u.action = s;
+        set_text(u.action, s);
     }
 }
 

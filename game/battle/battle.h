@@ -13,6 +13,9 @@ void card_upload(Main& m);
 
 // Spawning. unit_add2 leaves the new slot (0 when the pool is full) in ireturning.
 void unit_add2(Main& m, double x, double y, int idx);
+// The same, taking the first free slot from first on: for a caller adding several units at
+// once, which knows the slots below first to be taken.
+void unit_add2_from(Main& m, int first, double x, double y, int idx);
 void unit_kind(Main& m, int idx);
 void unit_upload(Main& m);
 double busca_speed(double spd, double siz);

@@ -129,87 +129,125 @@ inline void push_one(Main& m, Pushed& p, const Bodies& b, int k) {
     p.vy = vy;
 }
 
-// Two reals side by side, and their masks (all bits set where a test holds). The compiler's
-// vector types keep every operation the plain IEEE one of each lane, on any machine.
-using Pair = double __attribute__((vector_size(16)));
-using Mask = std::int64_t __attribute__((vector_size(16)));
+// Reals side by side (two, or four where the machine has the wider registers), and their
+// masks (all bits set where a test holds). The compiler's vector types keep every operation
+// the plain IEEE one of each lane, on any machine and at any width.
+template <int L>
+struct LaneTypes;
+template <>
+struct LaneTypes<2> {
+    using Real = double __attribute__((vector_size(16)));
+    using Mask = std::int64_t __attribute__((vector_size(16)));
+    using Whole = std::int32_t __attribute__((vector_size(8)));
+};
+template <>
+struct LaneTypes<4> {
+    using Real = double __attribute__((vector_size(32)));
+    using Mask = std::int64_t __attribute__((vector_size(32)));
+    using Whole = std::int32_t __attribute__((vector_size(16)));
+};
 
-inline Pair load(const double* p) {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void store(double* p, Pair v) { std::memcpy(p, &v, sizeof v); }
-inline Mask bits(Pair v) { return reinterpret_cast<Mask>(v); }
-inline Pair reals(Mask v) { return reinterpret_cast<Pair>(v); }
-inline Pair splat(double v) { return Pair{v, v}; }
+#if defined(__GNUC__) && !defined(__clang__)
+// The four-lane helpers are inlined into the kernel's four-lane build only, never called.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+template <int L>
+struct Lanes {
+    using Real = typename LaneTypes<L>::Real;
+    using Mask = typename LaneTypes<L>::Mask;
+    using Whole = typename LaneTypes<L>::Whole;
+
+    [[gnu::always_inline]] static Real load(const double* p) {
+        Real v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] static void store(double* p, Real v) { std::memcpy(p, &v, sizeof v); }
+    [[gnu::always_inline]] static Mask bits(Real v) { return reinterpret_cast<Mask>(v); }
+    [[gnu::always_inline]] static Real reals(Mask v) { return reinterpret_cast<Real>(v); }
+    [[gnu::always_inline]] static Real splat(double v) {
+        Real r;
+        for (int i = 0; i < L; ++i) r[i] = v;
+        return r;
+    }
+};
+
+// The widest lane count the kernel uses, and so the padding its arrays need after n entries.
+constexpr int kMostLanes = 4;
 
 // A body that may touch, as a mask of all bits; one that may not is 0.
 const double kMay = real_of(~std::uint64_t{0});
 
 // The same for n bodies side by side, at (cx, cy) with radii cr, whose slot-order indices are
 // k[]: those that touch the unit (and may: may_touch[c] is kMay) push it, in order. The pushes
-// and tests of all of them come first, two at a time without branches; a body that does not
+// and tests of all of them come first, L at a time without branches; a body that does not
 // touch pushes by +0, which leaves any velocity exactly as it was. Only the few pushes that
 // may hop or jitter branch off. Offsets of 2e9 and more (with kSmallWorld false) go through
-// the general test. The arrays hold one entry more than n (a pair's second lane).
+// the general test. The arrays hold kMostLanes - 1 entries more than n (the last group's
+// spare lanes), with may_touch 0 there.
 //
 // Exact rewritings of push_one's products: the axis that does not take the share takes
 // 100 * 0.01 * 1.2 whole; a push's sign (times 1 or -1) gives the same bits in whatever order
 // it comes, since rounding is symmetric about 0; and g < 0 ? -1 : 1 is the sign bit of g
 // on 1, as g = 2 dx + 0.05 is never -0 and here never not a number.
-template <bool kMayHop, bool kSmallWorld>
-void push_side_by_side(Main& m, Pushed& p, const Bodies& b, const int* k, int n,
-                       const double* cx, const double* cy, const double* cr,
-                       const double* may_touch) {
-    using Whole = std::int32_t __attribute__((vector_size(8)));
+template <int L, bool kMayHop, bool kSmallWorld>
+[[gnu::always_inline]] inline void push_side_by_side(Main& m, Pushed& p, const Bodies& b,
+                                                     const int* k, int n, const double* cx,
+                                                     const double* cy, const double* cr,
+                                                     const double* may_touch) {
+    using V = Lanes<L>;
+    using Real = typename V::Real;
+    using Mask = typename V::Mask;
+    using Whole = typename V::Whole;
     constexpr double kWhole = 100 * 0.01 * 1.2000000000000002;
-    const Mask sign = bits(splat(-0.0));
-    const Mask one = bits(splat(1.0));
-    const Pair bx = splat(p.x);
-    const Pair by = splat(p.y);
-    const Pair br = splat(p.r);
-    double push_x[kUnits + 1];
-    double push_y[kUnits + 1];
-    double side[kUnits + 1];
-    double deep[kUnits + 1];
-    double odd[kUnits + 1];
-    for (int c = 0; c < n; c += 2) {
-        const Pair g = (load(cx + c) - bx) * 2 + 0.05;
-        const Pair l = (load(cy + c) - by) * 2 + 0.05;
-        const Pair ag = reals(bits(g) & ~sign);
-        const Pair al = reals(bits(l) & ~sign);
-        const Pair sum = ag + al;
-        const Pair limit = (br + load(cr + c)) * 0.6 * 2;
-        const Mask touch = (sum < limit) & bits(load(may_touch + c));
-        const Pair smaller = al < ag ? al : ag;
-        const Pair share = 100 * smaller / sum * 0.01 * 1.2000000000000002;
+    const Mask sign = V::bits(V::splat(-0.0));
+    const Mask one = V::bits(V::splat(1.0));
+    const Mask whole = V::bits(V::splat(kWhole));
+    const Real bx = V::splat(p.x);
+    const Real by = V::splat(p.y);
+    const Real br = V::splat(p.r);
+    double push_x[kUnits + kMostLanes];
+    double push_y[kUnits + kMostLanes];
+    double side[kUnits + kMostLanes];
+    double deep[kUnits + kMostLanes];
+    double odd[kUnits + kMostLanes];
+    for (int c = 0; c < n; c += L) {
+        const Real g = (V::load(cx + c) - bx) * 2 + 0.05;
+        const Real l = (V::load(cy + c) - by) * 2 + 0.05;
+        const Real ag = V::reals(V::bits(g) & ~sign);
+        const Real al = V::reals(V::bits(l) & ~sign);
+        const Real sum = ag + al;
+        const Real limit = (br + V::load(cr + c)) * 0.6 * 2;
+        const Mask touch = (sum < limit) & V::bits(V::load(may_touch + c));
+        const Real smaller = al < ag ? al : ag;
+        const Real share = 100 * smaller / sum * 0.01 * 1.2000000000000002;
         const Mask x_shares = ag <= al;
-        const Mask swap = (bits(share) ^ bits(splat(kWhole))) & x_shares;
-        const Pair px = reals(bits(splat(kWhole)) ^ swap);
-        const Pair py = reals(bits(share) ^ swap);
-        const Pair uu = reals((bits(g) & sign) | one);
-        const Pair w = reals((bits(l) & sign) | one);
-        store(push_x + c, reals(bits(px * uu) & touch));
-        store(push_y + c, reals(bits(py * w) & touch));
+        const Mask swap = (V::bits(share) ^ whole) & x_shares;
+        const Real px = V::reals(whole ^ swap);
+        const Real py = V::reals(V::bits(share) ^ swap);
+        const Real uu = V::reals((V::bits(g) & sign) | one);
+        const Real w = V::reals((V::bits(l) & sign) | one);
+        V::store(push_x + c, V::reals(V::bits(px * uu) & touch));
+        V::store(push_y + c, V::reals(V::bits(py * w) & touch));
         if constexpr (kMayHop) {
-            store(side + c, uu);
-            store(deep + c, reals((sum < 0.9 * limit) & touch));
+            V::store(side + c, uu);
+            V::store(deep + c, V::reals((sum < 0.9 * limit) & touch));
         }
         if constexpr (kSmallWorld) {
-            // Bodies in contact have small offsets: the jitter test itself, two at a time
+            // Bodies in contact have small offsets: the jitter test itself, L at a time
             // (the lanes that do not touch are truncated as 0).
-            const Mask close = reals(bits(g - l) & ~sign) <= 2;
-            const Pair gs = reals(bits(g) & touch);
-            const Pair ls = reals(bits(l) & touch);
+            const Mask close = V::reals(V::bits(g - l) & ~sign) <= 2;
+            const Real gs = V::reals(V::bits(g) & touch);
+            const Real ls = V::reals(V::bits(l) & touch);
             // Whole parts compared as reals again, so that the test is a mask of 64 bits.
-            const Pair tg = __builtin_convertvector(__builtin_convertvector(gs, Whole), Pair);
-            const Pair tl = __builtin_convertvector(__builtin_convertvector(ls, Whole), Pair);
-            store(odd + c, reals(close & touch & (tg == tl)));
+            const Real tg = __builtin_convertvector(__builtin_convertvector(gs, Whole), Real);
+            const Real tl = __builtin_convertvector(__builtin_convertvector(ls, Whole), Real);
+            V::store(odd + c, V::reals(close & touch & (tg == tl)));
         } else {
             // May jitter: see may_jitter.
-            const Mask may = (reals(bits(g - l) & ~sign) <= 2) | ~((ag < 2e9) & (al < 2e9));
-            store(odd + c, reals(may & touch));
+            const Mask may =
+                (V::reals(V::bits(g - l) & ~sign) <= 2) | ~((ag < 2e9) & (al < 2e9));
+            V::store(odd + c, V::reals(may & touch));
         }
     }
     double vx = p.vx;
@@ -240,16 +278,50 @@ void push_side_by_side(Main& m, Pushed& p, const Bodies& b, const int* k, int n,
     p.vy = vy;
 }
 
+template <int L>
+[[gnu::always_inline]] inline void push_side_by_side_at(Main& m, Pushed& p, const Bodies& b,
+                                                        const int* k, int n, const double* cx,
+                                                        const double* cy, const double* cr,
+                                                        const double* may_touch,
+                                                        bool small_world) {
+    if (p.may_hop) {
+        if (small_world) push_side_by_side<L, true, true>(m, p, b, k, n, cx, cy, cr, may_touch);
+        else push_side_by_side<L, true, false>(m, p, b, k, n, cx, cy, cr, may_touch);
+    } else {
+        if (small_world) push_side_by_side<L, false, true>(m, p, b, k, n, cx, cy, cr, may_touch);
+        else push_side_by_side<L, false, false>(m, p, b, k, n, cx, cy, cr, may_touch);
+    }
+}
+
+[[gnu::noinline]] void push_two_by_two(Main& m, Pushed& p, const Bodies& b, const int* k, int n,
+                                       const double* cx, const double* cy, const double* cr,
+                                       const double* may_touch, bool small_world) {
+    push_side_by_side_at<2>(m, p, b, k, n, cx, cy, cr, may_touch, small_world);
+}
+
+// Four lanes where the processor has them: each lane's operations are the same, so the results
+// are the same bits. Only GCC on x86-64 Linux builds it (the browser's and the phones' compilers
+// keep two lanes).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define RF_FOUR_LANES 1
+[[gnu::target("avx2"), gnu::noinline]] void push_four_by_four(
+    Main& m, Pushed& p, const Bodies& b, const int* k, int n, const double* cx,
+    const double* cy, const double* cr, const double* may_touch, bool small_world) {
+    push_side_by_side_at<4>(m, p, b, k, n, cx, cy, cr, may_touch, small_world);
+}
+const bool kHasFourLanes = __builtin_cpu_supports("avx2");
+#endif
+
 void push_side_by_side(Main& m, Pushed& p, const Bodies& b, const int* k, int n,
                        const double* cx, const double* cy, const double* cr,
                        const double* may_touch, bool small_world) {
-    if (p.may_hop) {
-        if (small_world) push_side_by_side<true, true>(m, p, b, k, n, cx, cy, cr, may_touch);
-        else push_side_by_side<true, false>(m, p, b, k, n, cx, cy, cr, may_touch);
-    } else {
-        if (small_world) push_side_by_side<false, true>(m, p, b, k, n, cx, cy, cr, may_touch);
-        else push_side_by_side<false, false>(m, p, b, k, n, cx, cy, cr, may_touch);
+#ifdef RF_FOUR_LANES
+    if (kHasFourLanes) {
+        push_four_by_four(m, p, b, k, n, cx, cy, cr, may_touch, small_world);
+        return;
     }
+#endif
+    push_two_by_two(m, p, b, k, n, cx, cy, cr, may_touch, small_world);
 }
 
 // From this many bodies in contact on, a unit's pushes are worked out side by side.
@@ -261,9 +333,9 @@ void unit_collision(Main& m) {
     // field whatever the visiting order; the picture is taken once, in slot order.
     int slot[kUnits];
     Fly fly[kUnits];
-    double pos_x[kUnits];
-    double pos_y[kUnits];
-    double radius[kUnits];
+    double pos_x[kUnits + kMostLanes];
+    double pos_y[kUnits + kMostLanes];
+    double radius[kUnits + kMostLanes];
     int count = 0;
     double widest = 0;
     bool finite = true;
@@ -340,13 +412,15 @@ void unit_collision(Main& m) {
     if (all_near) {
         // A crowd all within reach of each other: every body is looked at, side by side.
         int index[kUnits];
-        double flies[kUnits];
+        double flies[kUnits + kMostLanes];
         for (int c = 0; c < count; ++c) index[c] = c;
-        // The second lane of the last pair: nobody (count is at most kUnits - 1).
-        pos_x[count] = 0;
-        pos_y[count] = 0;
-        radius[count] = 0;
-        flies[count] = 0;
+        // The spare lanes of the last group: nobody.
+        for (int c = count; c < count + kMostLanes; ++c) {
+            pos_x[c] = 0;
+            pos_y[c] = 0;
+            radius[c] = 0;
+            flies[c] = 0;
+        }
         // Commonly every body has the same kind of flight ("" or "on"): only a unit itself is
         // not its own neighbour.
         bool one_kind = fly[0] != Fly::Other;
@@ -428,10 +502,10 @@ void unit_collision(Main& m) {
         const int touching = std::popcount(touch[bi][0]) + std::popcount(touch[bi][1]);
         if (touching >= kCrowd) {
             int k[kUnits];
-            double cx[kUnits];
-            double cy[kUnits];
-            double cr[kUnits];
-            double yes[kUnits];
+            double cx[kUnits + kMostLanes];
+            double cy[kUnits + kMostLanes];
+            double cr[kUnits + kMostLanes];
+            double yes[kUnits + kMostLanes];
             int n = 0;
             for (int word = 0; word < 2; ++word) {
                 for (std::uint64_t bits = touch[bi][word]; bits != 0; bits &= bits - 1) {
@@ -444,10 +518,12 @@ void unit_collision(Main& m) {
                     n += !other || same_fly(bi, c);
                 }
             }
-            cx[n] = 0;
-            cy[n] = 0;
-            cr[n] = 0;
-            yes[n] = 0;
+            for (int c = n; c < n + kMostLanes; ++c) {
+                cx[c] = 0;
+                cy[c] = 0;
+                cr[c] = 0;
+                yes[c] = 0;
+            }
             push_side_by_side(m, p, bodies, k, n, cx, cy, cr, yes, small_world);
         } else {
             for (int word = 0; word < 2; ++word) {

@@ -1,5 +1,6 @@
 #include "game/battle/battle.h"
 #include "game/core/pools.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 
 namespace rf {
@@ -17,7 +18,7 @@ double busca_bono_atk(const Main& m, int atker, int vic) {
     const class8_unit& v = unit_at(m, vic);
     // Classes are compared as texts; every live unit has a class, so an attacker without a
     // bonus class matches only a record that never held a unit.
-    if (a.bono_kind == v.kind2) return a.attack * a.bono_attack;
+    if (text_is(a.bono_kind, v.kind2)) return a.attack * a.bono_attack;
     return a.attack;
 }
 

@@ -11,11 +11,13 @@
 
 namespace rf {
 
-void unit_add2(Main& m, double x, double y, int idx) {
+void unit_add2(Main& m, double x, double y, int idx) { unit_add2_from(m, 1, x, y, idx); }
+
+void unit_add2_from(Main& m, int first, double x, double y, int idx) {
     m.ireturning = 0;
     int slot = 0;
-    for (int i = 1; i < kUnits; ++i) {
-        if (unit_at(m, i).o == "") {
+    for (int i = first < 1 ? 1 : first; i < kUnits; ++i) {
+        if (unit_at(m, i).o.empty()) {
             slot = i;
             break;
         }
@@ -25,20 +27,20 @@ void unit_add2(Main& m, double x, double y, int idx) {
     // obj_x, obj_y, grade, skill_ivar1, skill_ivar2, spark and patrol are not reset: a unit
     // spawned into a freed slot carries on with what the last occupant left there.
     class8_unit& u = unit_at(m, slot);
-    u.o = "on";
+    set_text(u.o, "on");
     u.xx = x;
     u.yy = y;
     u.vel_x = 0;
     u.vel_y = 0;
-    u.mov = "";
+    set_text(u.mov, "");
     u.team = 0;
     u.frame = 0;
-    u.action = "";
+    set_text(u.action, "");
     u.action_cnt = 0;
     u.victim = -1;
     u.victim_id = m.fps;
     u.blood = 0;
-    u.skill_execute = "";
+    set_text(u.skill_execute, "");
     u.tinta_furia = 0;
     u.tinta_heal = 0;
 
@@ -63,29 +65,29 @@ void unit_kind(Main& m, int idx) {
     if (!in_pool(m.card, idx)) return;
     const class8_card& t = at(m.card, idx);
     class8_unit& u = unit_at(m, m.ireturning);
-    u.kind = t.kind;
-    u.kind2 = t.kind2;
-    u.name = t.name;
-    u.sprite = t.sprite;
+    set_text(u.kind, t.kind);
+    set_text(u.kind2, t.kind2);
+    set_text(u.name, t.name);
+    set_text(u.sprite, t.sprite);
     u.attack = t.attack;
     u.attacks = t.attacks;
     u.attackc = 0;
     u.hp = t.hp;
     u.hp_impact = t.hp;
-    u.attackable = t.attackable;
-    u.collitionable = t.collitionable;
+    set_text(u.attackable, t.attackable);
+    set_text(u.collitionable, t.collitionable);
     u.size = t.size;
     u.speed = busca_speed(t.speed, t.size);
     u.range = t.range;
     u.range_battle = t.range_battle;
     u.coin = t.coin;
-    u.fly = t.fly;
+    set_text(u.fly, t.fly);
     u.idx = idx;
     u.up = t.up;
     u.die = t.die;
     u.center_x = t.center_x;
     u.center_y = t.center_y;
-    u.bono_kind = t.bono_kind;
+    set_text(u.bono_kind, t.bono_kind);
     u.bono_attack = t.bono_attack;
     u.bono_hp = t.bono_hp;
 }

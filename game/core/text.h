@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,25 @@ namespace rf {
 inline constexpr std::size_t kTextRoom = 96;
 
 inline bool text_is(const std::string& s, std::string_view w) {
-    if (s.size() != w.size()) return false;
-    // A plain loop: unrolled for a literal, and cheaper than a call for a short text.
+    const std::size_t n = w.size();
+    if (s.size() != n) return false;
     const char* a = s.data();
     const char* b = w.data();
-    for (std::size_t i = 0; i < w.size(); ++i)
+    // Whole words where the text is long enough: its first and last 8 (or 4) bytes, which
+    // overlap for a text shorter than 16 (or 8), and never a byte outside either text.
+    auto same = [&](auto word, std::size_t at) {
+        decltype(word) x, y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        return x == y;
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (!same(std::uint64_t{}, i)) return false;
+        return same(std::uint64_t{}, n - 8);
+    }
+    if (n >= 4) return same(std::uint32_t{}, 0) && same(std::uint32_t{}, n - 4);
+    for (std::size_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return false;
     return true;
 }

@@ -63,12 +63,22 @@ void BackGround(Main& m) {
         p.h = 240;
     }
 
-    // The whole fighting front, both teams, without the companion.
+    // The whole fighting front, both teams, without the companion; and the live counts, the
+    // companion's summons not counted for the player. One pass: nothing here moves a unit.
     bool any = false;
     double lo = 0;
     double hi = 0;
+    double total_1 = 0;
+    double total_2 = 0;
     for (const class8_unit& u : m.unit) {
-        if (!text_is(u.o, "on") || text_is(u.name, "poring")) continue;
+        if (!text_is(u.o, "on")) continue;
+        const bool poring = text_is(u.name, "poring");
+        if (u.team == 0) total_1 += 1;
+        if (u.team == 1) total_2 += 1;
+        if (poring) {
+            total_1 -= 1;
+            continue;
+        }
         if (!any || u.xx < lo) lo = u.xx;
         if (!any || u.xx > hi) hi = u.xx;
         any = true;
@@ -77,15 +87,8 @@ void BackGround(Main& m) {
         m.screen_pivotx = lo;
         m.zoom_pivotx = hi;
     }
-
-    m.unit_total_1 = 0;
-    m.unit_total_2 = 0;
-    for (const class8_unit& u : m.unit) {
-        if (!text_is(u.o, "on")) continue;
-        if (u.team == 0) m.unit_total_1 += 1;
-        if (u.team == 1) m.unit_total_2 += 1;
-        if (text_is(u.name, "poring")) m.unit_total_1 -= 1;
-    }
+    m.unit_total_1 = total_1;
+    m.unit_total_2 = total_2;
 }
 
 void BackGround_logo(Main& m) {

@@ -12,24 +12,30 @@ namespace rf {
 namespace {
 // Every slot gets its own sprite object and label the first time it is used; afterwards only
 // its tint and flash are reset, since each user of a slot sets its own.
-void lod(Main& m, int idx) {
+[[gnu::noinline]] void make_objects(Main& m, int idx) {
     class8_plane& p = at(m.plane, idx);
     platform::Scene& scene = *m.pf.scene;
-    if (text_is(p.upload, "on")) {
-        p.GO = scene.instantiate_sprite(m.GO_plane1B, 55, 800.4f, 0);
-        platform::SpriteObject& go = scene.sprite(p.GO);
-        char name[24];
-        std::snprintf(name, sizeof name, "plane %d", idx);
-        go.name = name;
-        go.parent = m.folderB;
-        go.active = true;
-        p.TXT = scene.instantiate_label(m.MyTextB, 55, 800.4f, 0);
-        platform::TextLabel& label = scene.label(p.TXT);
-        label.parent = m.MyCanvasB;
-        label.enabled = false;
-        p.upload.clear();
-    }
+    p.GO = scene.instantiate_sprite(m.GO_plane1B, 55, 800.4f, 0);
     platform::SpriteObject& go = scene.sprite(p.GO);
+    char name[24];
+    std::snprintf(name, sizeof name, "plane %d", idx);
+    go.name = name;
+    go.parent = m.folderB;
+    go.active = true;
+    p.TXT = scene.instantiate_label(m.MyTextB, 55, 800.4f, 0);
+    platform::TextLabel& label = scene.label(p.TXT);
+    label.parent = m.MyCanvasB;
+    label.enabled = false;
+    p.upload.clear();
+}
+
+// The slot's objects made on first use (the rare case kept out of line), its tint and flash
+// reset.
+inline void lod(Main& m, int idx) {
+    class8_plane& p = at(m.plane, idx);
+    if (text_is(p.upload, "on")) [[unlikely]]
+        make_objects(m, idx);
+    platform::SpriteObject& go = m.pf.scene->sprite(p.GO);
     go.tint = platform::Color{1, 1, 1, 1};
     go.flash_amount = 0;
 }

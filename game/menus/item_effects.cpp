@@ -38,6 +38,7 @@ void item_plus_run(Main& m, std::string_view kF) {
     bool faster_tigers = equipped(m, 2);
     bool stronger_warriors = equipped(m, 3);
     bool longer_range = equipped(m, 4);
+    if (!faster_tigers && !stronger_warriors && !longer_range) return;
     for (class8_unit& u : m.unit) {
         if (!text_is(u.o, "on") || u.team != 0) continue;
         if (faster_tigers && text_is(u.name, "tiger")) u.speed = u.speed * 1.3;
