@@ -4,11 +4,24 @@
 // and the label font are all read through this, never by opening a path directly.
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace rf::platform {
+
+// A file read a piece at a time: the music plays while it is read.
+class FileStream {
+public:
+    virtual ~FileStream() = default;
+    // Reads up to n bytes; fewer at the end of the file or on a read error.
+    virtual std::size_t read(void* to, std::size_t n) = 0;
+    // Moves to byte `at` from the start; false when the file has no such byte.
+    virtual bool seek(std::uint64_t at) = 0;
+    virtual std::uint64_t size() const = 0;
+};
 
 class FileSource {
 public:
@@ -20,6 +33,9 @@ public:
     virtual bool read(std::string_view path, std::string& out, std::size_t limit = kWhole) = 0;
     // Where the file at path is, as a message names it.
     virtual std::string where(std::string_view path) const = 0;
+    // The file at path to be read a piece at a time, null when it is missing. Unless a source
+    // can do better, the whole file is read now and served from memory.
+    virtual std::unique_ptr<FileStream> open(std::string_view path);
 };
 
 // root and path joined by one '/'; an empty root leaves the path as it is.
@@ -40,6 +56,7 @@ class FolderFiles final : public RootedFiles {
 public:
     using RootedFiles::RootedFiles;
     bool read(std::string_view path, std::string& out, std::size_t limit = kWhole) override;
+    std::unique_ptr<FileStream> open(std::string_view path) override;
 };
 
 }  // namespace rf::platform

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,31 @@ TEST(SdlFiles, ASheetThatFailsOnItsFirstUseIsReportedOnceThroughTheLog) {
     renderer->render(scene);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].rfind("cannot load 'mem:big.png': ", 0), 0u) << log.lines[0];
+}
+
+// SDL's files are read a piece at a time too, the music while it plays.
+TEST(SdlFiles, AFileReadInPiecesIsTheWholeFile) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) bytes += static_cast<char>(i * 131 % 251);
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("rf_sdl_file_streams_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "music.wav", std::ios::binary) << bytes;
+    SdlFiles files(root.string());
+    std::unique_ptr<FileStream> f = files.open("music.wav");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->size(), bytes.size());
+    std::string got(bytes.size(), '\0');
+    std::size_t n = f->read(got.data(), 7);
+    n += f->read(got.data() + n, got.size());
+    EXPECT_EQ(got.substr(0, n), bytes);
+    ASSERT_TRUE(f->seek(1000));
+    char c = 0;
+    ASSERT_EQ(f->read(&c, 1), 1u);
+    EXPECT_EQ(c, bytes[1000]);
+    EXPECT_FALSE(f->seek(bytes.size() + 1));
+    EXPECT_EQ(files.open("missing.wav"), nullptr);
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1329,9 +1330,10 @@ TEST_F(SdlAudio, MusicIsReplacedAndEffectsOverlapWithoutTouchingIt) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
-// The music's clips are megabytes each: a large clip is only checked at start, decoded when it
-// is played, and let go when another large one is played; the small ones are decoded at once.
-TEST(SdlAudioLarge, LargeClipsAreDecodedWhenPlayedAndOnlyTheLastOneIsKept) {
+// The music's clips are megabytes each: a large clip is only checked at start. As music it plays
+// while its file is read, holding no samples of its own; as an effect it is decoded when
+// played, and let go when another large one is; the small clips are decoded at once.
+TEST(SdlAudioLarge, LargeClipsPlayFromTheirFilesAndAreNotKeptDecoded) {
     test::ScopedHint dummy(SDL_HINT_AUDIODRIVER, "dummy");
     const auto root = std::filesystem::temp_directory_path() /
                       ("rf_sdl_audio_large_" + std::to_string(::getpid()));
@@ -1355,7 +1357,7 @@ TEST(SdlAudioLarge, LargeClipsAreDecodedWhenPlayedAndOnlyTheLastOneIsKept) {
         ASSERT_GE(music1, 0);
         ASSERT_GE(music2, 0);
         ASSERT_GE(hit, 0);
-        EXPECT_EQ(audio.chunk(music1), nullptr) << "not decoded before it plays";
+        EXPECT_EQ(audio.chunk(music1), nullptr) << "not decoded at start";
         EXPECT_EQ(audio.chunk(music2), nullptr);
         EXPECT_NE(audio.chunk(hit), nullptr);
         EXPECT_TRUE(log.lines.empty());
@@ -1367,31 +1369,43 @@ TEST(SdlAudioLarge, LargeClipsAreDecodedWhenPlayedAndOnlyTheLastOneIsKept) {
         const int music = MixerAudio::kMusicChannel;
         HeldDevice held;
         audio.play(music1, true);
-        ASSERT_NE(audio.chunk(music1), nullptr);
-        EXPECT_EQ(Mix_GetChunk(music), audio.chunk(music1));
-        EXPECT_EQ(Mix_Playing(music), 1);
+        EXPECT_EQ(Mix_PlayingMusic(), 1) << "played from its file";
+        EXPECT_EQ(audio.chunk(music1), nullptr) << "with no samples held";
         audio.play_one_shot(hit);
-        EXPECT_EQ(Mix_Playing(-1), 2);
-
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        audio.play(hit, false);  // a small clip as music takes the music's place
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        EXPECT_EQ(Mix_GetChunk(music), audio.chunk(hit));
         audio.play(music2, true);
-        EXPECT_EQ(audio.chunk(music1), nullptr) << "the previous music is let go";
-        ASSERT_NE(audio.chunk(music2), nullptr);
-        EXPECT_EQ(Mix_GetChunk(music), audio.chunk(music2));
-        EXPECT_EQ(Mix_Playing(-1), 2) << "the effect plays on";
+        EXPECT_EQ(Mix_PlayingMusic(), 1);
+        EXPECT_EQ(Mix_Playing(music), 0);
+        audio.pause(true);
+        EXPECT_EQ(Mix_PausedMusic(), 1);
+        audio.pause(false);
+        EXPECT_EQ(Mix_PausedMusic(), 0);
 
-        // A file that went bad after the start: silence, said once, naming the file.
-        std::ofstream(root / "sound" / "music1.wav", std::ios::binary | std::ios::trunc) << "RIFF";
+        // As an effect, a large clip is decoded, and the previous one let go.
+        audio.play_one_shot(music1);
+        ASSERT_NE(audio.chunk(music1), nullptr);
+        audio.play_one_shot(music2);
+        EXPECT_EQ(audio.chunk(music1), nullptr) << "the previous large clip is let go";
+        EXPECT_NE(audio.chunk(music2), nullptr);
+        EXPECT_EQ(Mix_PlayingMusic(), 1) << "the music plays on";
+
+        audio.stop();
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        EXPECT_EQ(Mix_Playing(-1), 0);
+
+        // A file gone after the start: silence, said once, naming the file.
+        std::filesystem::remove(root / "sound" / "music1.wav");
         audio.play(music1, true);
         audio.play(music1, true);
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
         EXPECT_EQ(Mix_Playing(music), 0);
         ASSERT_EQ(log.lines.size(), 2u);
         EXPECT_NE(log.lines[1].find("music1.wav"), std::string::npos) << log.lines[1];
         EXPECT_NE(log.lines[1].find("it plays as silence"), std::string::npos) << log.lines[1];
-        EXPECT_EQ(audio.chunk(music2), nullptr);
     }
-    // Without its resources the mixer has nowhere to read a large clip from: it stays silent.
-    audio.play(0, true);
-    EXPECT_EQ(Mix_Playing(MixerAudio::kMusicChannel), 0);
     std::filesystem::remove_all(root);
 }
 
@@ -1428,6 +1442,42 @@ TEST(SdlAudioLarge, AClipInTheDevicesLayoutPlaysTheFilesSamples) {
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->alen, samples.size());
     EXPECT_EQ(std::memcmp(c->abuf, samples.data(), samples.size()), 0);
+}
+
+// The browser's page ships its sounds as Ogg Vorbis under the same names: they are decoded as
+// they are, never taken for damaged WAV files; a large one plays as music read from its file.
+TEST(SdlAudioLarge, OggVorbisClipsPlay) {
+    test::ScopedHint dummy(SDL_HINT_AUDIODRIVER, "dummy");
+    std::ifstream in(std::string(RUSHFIELD_TEST_DATA) + "/clip.ogg", std::ios::binary);
+    const std::string ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(ogg.compare(0, 4, "OggS"), 0);
+    {
+        MixerAudio audio;
+        audio.open();
+        ASSERT_TRUE(audio.is_open());
+        std::string why;
+        ASSERT_TRUE(audio.load(0, ogg, why)) << why;
+        ASSERT_NE(audio.chunk(0), nullptr);
+        EXPECT_GT(audio.chunk(0)->alen, ogg.size()) << "decoded";
+    }
+    // Ten times its size over the limit: played as music from its file.
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("rf_sdl_audio_ogg_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "sound");
+    std::ofstream(root / "sound" / "music.wav", std::ios::binary) << ogg;
+    MixerAudio audio(ogg.size() * 5);
+    audio.open();
+    FileResources files(root);
+    HeadlessLog log;
+    SdlResources resources(files, audio, &log);
+    const int music = resources.load_clip("sound/music");
+    ASSERT_GE(music, 0);
+    EXPECT_EQ(audio.chunk(music), nullptr);
+    audio.play(music, true);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    audio.stop();
+    std::filesystem::remove_all(root);
 }
 
 TEST(SdlInputTest, PressesAndReleasesLastOneFrame) {

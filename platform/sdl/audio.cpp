@@ -49,6 +49,8 @@ private:
 };
 
 constexpr int kMusicChannel = MixerAudio::kMusicChannel;
+
+bool is_ogg(const std::string& bytes) { return bytes.compare(0, 4, "OggS") == 0; }
 constexpr int kChannels = 16;
 // Several overlapping effects at full volume clip.
 constexpr int kEffectVolume = MIX_MAX_VOLUME * 3 / 8;
@@ -88,6 +90,7 @@ std::string MixerAudio::open() {
         Mix_AllocateChannels(kChannels);
         Mix_ReserveChannels(1);
         Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
+        Mix_VolumeMusic(MIX_MAX_VOLUME);
         for (int c = kMusicChannel + 1; c < kChannels; ++c) Mix_Volume(c, kEffectVolume);
     }
     return note;
@@ -95,6 +98,7 @@ std::string MixerAudio::open() {
 
 MixerAudio::~MixerAudio() {
     if (open_) Mix_HaltChannel(-1);
+    stop_music();
     for (Mix_Chunk* c : chunks_)
         if (c != nullptr) Mix_FreeChunk(c);
     QuietStderr quiet;  // closing a device can be as talkative as opening one
@@ -104,10 +108,13 @@ MixerAudio::~MixerAudio() {
 
 void MixerAudio::pause(bool paused) {
     if (!open_) return;
-    if (paused)
+    if (paused) {
         Mix_Pause(-1);
-    else
+        Mix_PauseMusic();
+    } else {
         Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 bool MixerAudio::load(int clip, std::string wav, std::string& why) {
@@ -121,13 +128,15 @@ bool MixerAudio::load(int clip, std::string wav, std::string& why) {
     const auto k = static_cast<std::size_t>(clip);
     release(clip);
     later_[k] = 0;
-    if (wav.size() > kept_clip_bytes_ && reader_) {
+    // A compressed clip (the browser's sounds are Ogg Vorbis) decodes to about ten times its file.
+    const std::size_t decoded = is_ogg(wav) ? wav.size() * 10 : wav.size();
+    if (decoded > kept_clip_bytes_ && (reader_ || opener_)) {
         // Checked now, so that a damaged file is said at start as any other clip is.
         if (wav.size() > static_cast<std::size_t>(INT32_MAX)) {
             why = "the file is too large";
             return false;
         }
-        if (!fit_wav(wav, why)) return false;
+        if (!is_ogg(wav) && !fit_wav(wav, why)) return false;
         later_[k] = 1;
         return true;
     }
@@ -183,7 +192,8 @@ Mix_Chunk* MixerAudio::decode(int clip, std::string& wav, std::string& why) {
         why = "the file is too large";
         return nullptr;
     }
-    if (!fit_wav(wav, why)) return nullptr;
+    // The Vorbis decoder takes only what the stream holds; a WAV file is fitted to its bytes.
+    if (!is_ogg(wav) && !fit_wav(wav, why)) return nullptr;
     // Samples already in the device's layout (the music) are played from the file's own
     // bytes: a decoded copy beside them would double what a clip holds while it is made.
     std::size_t length = 0;
@@ -221,14 +231,91 @@ Mix_Chunk* MixerAudio::ready(int clip) {
     std::string why = "missing or unreadable";
     Mix_Chunk* c = reader_ && reader_(clip, wav, where) ? decode(clip, wav, why) : nullptr;
     if (c == nullptr) {
-        later_[k] = 0;  // said once; it plays as silence from now on
-        if (log_ != nullptr)
-            log_->line("cannot decode '" + where + "' (" + why + "): it plays as silence");
+        failed(clip, where, why);
         return nullptr;
     }
     chunks_[k] = c;
     large_ = clip;
     return c;
+}
+
+void MixerAudio::failed(int clip, const std::string& where, const std::string& why) {
+    later_[static_cast<std::size_t>(clip)] = 0;  // said once; it plays as silence from now on
+    if (log_ != nullptr) log_->line("cannot decode '" + where + "' (" + why + "): it plays as silence");
+}
+
+namespace {
+// The mixer reads a stream through SDL's reading interface.
+struct Reading {
+    std::unique_ptr<FileStream> file;
+    Sint64 at = 0;
+};
+Reading& reading(SDL_RWops* rw) { return *static_cast<Reading*>(rw->hidden.unknown.data1); }
+
+Sint64 stream_size(SDL_RWops* rw) { return static_cast<Sint64>(reading(rw).file->size()); }
+Sint64 stream_seek(SDL_RWops* rw, Sint64 offset, int whence) {
+    Reading& r = reading(rw);
+    const Sint64 from = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? r.at
+                                                : static_cast<Sint64>(r.file->size());
+    const Sint64 to = from + offset;
+    if (to < 0 || !r.file->seek(static_cast<std::uint64_t>(to))) return SDL_SetError("cannot seek there");
+    r.at = to;
+    return r.at;
+}
+std::size_t stream_read(SDL_RWops* rw, void* to, std::size_t size, std::size_t count) {
+    if (size == 0 || count == 0) return 0;
+    Reading& r = reading(rw);
+    const std::size_t got = r.file->read(to, size * count);
+    r.at += static_cast<Sint64>(got);
+    return got / size;
+}
+std::size_t stream_write(SDL_RWops*, const void*, std::size_t, std::size_t) {
+    SDL_SetError("the game's files are read only");
+    return 0;
+}
+int stream_close(SDL_RWops* rw) {
+    delete &reading(rw);
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+SDL_RWops* as_rwops(std::unique_ptr<FileStream> f) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (rw == nullptr) return nullptr;
+    rw->size = stream_size;
+    rw->seek = stream_seek;
+    rw->read = stream_read;
+    rw->write = stream_write;
+    rw->close = stream_close;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = new Reading{std::move(f)};
+    return rw;
+}
+}  // namespace
+
+void MixerAudio::stop_music() {
+    if (music_ == nullptr) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+}
+
+bool MixerAudio::stream(int clip, bool loop) {
+    std::string where = "clip " + std::to_string(clip);
+    std::unique_ptr<FileStream> f = opener_(clip, where);
+    if (f == nullptr) {
+        failed(clip, where, "missing or unreadable");
+        return false;
+    }
+    SDL_RWops* rw = as_rwops(std::move(f));
+    music_ = rw != nullptr ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    if (music_ == nullptr) {
+        failed(clip, where, Mix_GetError());
+        return false;
+    }
+    Mix_PlayMusic(music_, loop ? -1 : 0);
+    return true;
 }
 
 Mix_Chunk* MixerAudio::chunk(int clip) const {
@@ -239,6 +326,13 @@ Mix_Chunk* MixerAudio::chunk(int clip) const {
 void MixerAudio::play(int clip, bool loop) {
     if (!open_) return;
     Mix_HaltChannel(kMusicChannel);
+    stop_music();
+    // A large clip plays as music read from its file, holding only the mixer's buffers.
+    if (clip >= 0 && static_cast<std::size_t>(clip) < later_.size() &&
+        later_[static_cast<std::size_t>(clip)] && opener_) {
+        stream(clip, loop);
+        return;
+    }
     if (Mix_Chunk* c = ready(clip)) Mix_PlayChannel(kMusicChannel, c, loop ? -1 : 0);
 }
 
@@ -249,17 +343,25 @@ void MixerAudio::play_one_shot(int clip) {
 }
 
 void MixerAudio::stop() {
-    if (open_) Mix_HaltChannel(-1);
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    stop_music();
 }
 
 SdlResources::SdlResources(FileResources& files, MixerAudio& audio, Log* log)
     : files_(files), audio_(audio), log_(log) {
-    audio_.set_reader(
+    audio_.set_source(
         [this](int clip, std::string& wav, std::string& where) {
             if (clip < 0 || static_cast<std::size_t>(clip) >= files_.clips().size()) return false;
             const std::string& file = files_.clips()[static_cast<std::size_t>(clip)];
             where = files_.files().where(file);
             return files_.files().read(file, wav);
+        },
+        [this](int clip, std::string& where) -> std::unique_ptr<FileStream> {
+            if (clip < 0 || static_cast<std::size_t>(clip) >= files_.clips().size()) return nullptr;
+            const std::string& file = files_.clips()[static_cast<std::size_t>(clip)];
+            where = files_.files().where(file);
+            return files_.files().open(file);
         },
         log);
 }

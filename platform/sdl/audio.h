@@ -9,21 +9,26 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/assets.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace rf::platform {
 
 class MixerAudio final : public Audio {
 public:
-    // Clips larger than this (the music, megabytes each) are decoded when they are played, and
-    // only the one played last is kept: the others' samples would hold memory for nothing.
+    // Clips larger than this (the music, megabytes each) are not decoded at start: as music
+    // they play while their file is read, and as an effect they are decoded when played, only
+    // the one played last being kept.
     static constexpr std::size_t kKeptClipBytes = 1 << 20;
     // Reads a clip's WAV file again, for the clips decoded when played, and says where it is.
     using Reader = std::function<bool(int clip, std::string& wav, std::string& where)>;
+    // Opens a clip's WAV file to be read while it plays, and says where it is.
+    using Opener = std::function<std::unique_ptr<FileStream>(int clip, std::string& where)>;
 
     explicit MixerAudio(std::size_t kept_clip_bytes = kKeptClipBytes)
         : kept_clip_bytes_(kept_clip_bytes) {}
@@ -41,8 +46,9 @@ public:
     // A large clip is only checked here, and decoded when played if a reader is set.
     bool load(int clip, std::string wav, std::string& why);
     // Where the large clips are read from when played, and where a failure then is said.
-    void set_reader(Reader reader, Log* log) {
+    void set_source(Reader reader, Opener opener, Log* log) {
         reader_ = std::move(reader);
+        opener_ = std::move(opener);
         log_ = log;
     }
 
@@ -62,6 +68,10 @@ private:
     void release(int clip);
     // The clip's chunk, decoding a large one (and letting the previous one go) when needed.
     Mix_Chunk* ready(int clip);
+    // Plays a large clip as music read from its file; false when it cannot.
+    bool stream(int clip, bool loop);
+    void stop_music();
+    void failed(int clip, const std::string& where, const std::string& why);
 
     std::size_t kept_clip_bytes_;
     bool open_ = false;
@@ -73,6 +83,8 @@ private:
     Uint16 device_format_ = 0;
     int large_ = -1;           // the large clip decoded now, -1 none
     Reader reader_;
+    Opener opener_;
+    Mix_Music* music_ = nullptr;  // the large clip playing as music, read from its file
     Log* log_ = nullptr;
 };
 
@@ -81,7 +93,7 @@ private:
 class SdlResources final : public Resources {
 public:
     SdlResources(FileResources& files, MixerAudio& audio, Log* log);
-    ~SdlResources() override { audio_.set_reader(nullptr, nullptr); }
+    ~SdlResources() override { audio_.set_source(nullptr, nullptr, nullptr); }
     SdlResources(const SdlResources&) = delete;
     SdlResources& operator=(const SdlResources&) = delete;
 

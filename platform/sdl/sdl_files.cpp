@@ -29,4 +29,35 @@ bool SdlFiles::read(std::string_view path, std::string& out, std::size_t limit) 
     return ok;
 }
 
+namespace {
+class SdlStream final : public FileStream {
+public:
+    SdlStream(SDL_RWops* rw, std::uint64_t size) : rw_(rw), size_(size) {}
+    ~SdlStream() override { SDL_RWclose(rw_); }
+    SdlStream(const SdlStream&) = delete;
+    SdlStream& operator=(const SdlStream&) = delete;
+    std::size_t read(void* to, std::size_t n) override { return SDL_RWread(rw_, to, 1, n); }
+    bool seek(std::uint64_t at) override {
+        return at <= size_ && SDL_RWseek(rw_, static_cast<Sint64>(at), RW_SEEK_SET) >= 0;
+    }
+    std::uint64_t size() const override { return size_; }
+
+private:
+    SDL_RWops* rw_;
+    std::uint64_t size_;
+};
+}  // namespace
+
+std::unique_ptr<FileStream> SdlFiles::open(std::string_view path) {
+    SDL_RWops* rw = SDL_RWFromFile(where(path).c_str(), "rb");
+    if (rw == nullptr) return nullptr;
+    const Sint64 size = SDL_RWsize(rw);
+    if (size < 0) {
+        // A stream of unknown length is served from memory, read whole.
+        SDL_RWclose(rw);
+        return FileSource::open(path);
+    }
+    return std::make_unique<SdlStream>(rw, static_cast<std::uint64_t>(size));
+}
+
 }  // namespace rf::platform

@@ -10,6 +10,7 @@ class SdlFiles final : public RootedFiles {
 public:
     using RootedFiles::RootedFiles;
     bool read(std::string_view path, std::string& out, std::size_t limit = kWhole) override;
+    std::unique_ptr<FileStream> open(std::string_view path) override;
 };
 
 }  // namespace rf::platform
