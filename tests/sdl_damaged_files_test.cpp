@@ -369,5 +369,69 @@ TEST_F(DamagedFiles, TheMixerKeepsAClipAtAnAbsurdRateSilent) {
     ASSERT_NE(audio.chunk(1), nullptr);
 }
 
+// Found by fuzzing. The mixer's look for samples it can play in place walks a file's chunks:
+// an Ogg stream with a WAV inside, and chunks whose padding runs past the end, are read no
+// further than the bytes; the clip decodes or plays as silence, never a fault.
+TEST_F(DamagedFiles, TheMixerReadsNoChunkPastAFilesEnd) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    MixerAudio audio;
+    audio.open();
+    ASSERT_TRUE(audio.is_open());
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+    const std::string fmt = wav_format(static_cast<unsigned>(channels), static_cast<std::uint32_t>(rate));
+    const std::string cases[] = {
+        // Ogg's mark, then a WAV whose chunks' padding runs past the end (as the fuzzer left it).
+        std::string("\x4f\x67\x67\x53\x64\x00\x00\x00\x00\x57\x4c\x49\x52\x49\x46\x46\x31\x00\x00\x00\x57\x41\x56\x45\x66\x00\x74\x6d\x14\x00\x00\x00\x11\x00\x07\x00\x40\x1f\x00\x00\x00\x65\x04\x00\x24\x00\x45\x66\x6d\x00\x64\x61\x74\x61\x02\x90\x98\xa0\xa8\xb0\xb8\xc0\xc8\xd0\xd8\xe0\xe8\xf0\xf8", 69),
+        riff(fmt + "odd!" + le32(3) + "abc"),  // padded to 4 bytes where the file has 3
+        riff(fmt + "data" + le32(5) + "abcde"),  // half a frame
+    };
+    int clip = 0;
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(clip);
+        std::string why;
+        const bool decoded = audio.load(clip, bytes, why);
+        EXPECT_EQ(decoded, audio.chunk(clip) != nullptr);
+        EXPECT_EQ(decoded, why.empty()) << why;
+        audio.play(clip, true);
+        audio.stop();
+        ++clip;
+    }
+}
+
+// Found by fuzzing: a large sheet whose header claims 16 million pixels a row is refused on its
+// first use, once, with nothing made for it. (That its file is checked before a texture of the
+// claimed size is asked for shows in the fuzz target's memory limit, which the input is kept
+// in fuzz/corpus for.)
+TEST_F(DamagedFiles, ASheetOfAnImpossibleWidthIsRefusedOnItsFirstUseOnce) {
+    const std::string good = good_png(dir_);
+    ASSERT_GT(good.size(), 33u);
+    write_all(dir_ / "wide.png", good.substr(0, 16) + be32(16724092) + be32(44) + good.substr(24));
+    std::ofstream(dir_ / "wide.sheet") << "rushfield-sheet 1\nimage wide.png\nsize 16724092 44\n"
+                                          "frame 0 0 0 16724092 44 0 0\n";
+    FileResources resources(dir_);
+    std::vector<SpriteFrame> frames;
+    ASSERT_TRUE(resources.load_sprites("wide", frames)) << "the manifest matches the header";
+    std::string error;
+    auto renderer = OffscreenRenderer::create(resources, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    HeadlessLog log;
+    renderer->set_log(&log);
+    Scene scene;
+    SpriteObject& s = scene.sprite(scene.instantiate_sprite(scene.plane_template(), 0, 0, 0));
+    s.parent = scene.folder();
+    s.active = true;
+    s.has_frame = true;
+    s.frame = frames[0];
+    const long before = renderer->textures_created();
+    renderer->render(scene);
+    renderer->render(scene);
+    EXPECT_EQ(renderer->textures_created(), before) << "no texture for it";
+    ASSERT_EQ(log.lines.size(), 1u) << "said once";
+    EXPECT_NE(log.lines[0].find("wide.png"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("16724092 x 44"), std::string::npos) << log.lines[0];
+}
+
 }  // namespace
 }  // namespace rf::platform

@@ -48,7 +48,6 @@ private:
     int saved_ = -1;
 };
 
-constexpr int kMusicChannel = MixerAudio::kMusicChannel;
 
 bool is_ogg(const std::string& bytes) { return bytes.compare(0, 4, "OggS") == 0; }
 constexpr int kChannels = 16;
@@ -163,9 +162,11 @@ std::size_t samples_in_place(std::string_view b, int rate, Uint16 format, int ch
                static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8;
     };
     auto le32 = [&](std::size_t at) { return le16(at) | std::uint32_t{le16(at + 2)} << 16; };
-    if (format != AUDIO_S16LSB || b.size() < 12) return std::string_view::npos;
+    if (format != AUDIO_S16LSB || b.size() < 12 || b.substr(0, 4) != "RIFF" ||
+        b.substr(8, 4) != "WAVE")
+        return std::string_view::npos;
     bool matches = false;
-    for (std::size_t at = 12; b.size() - at >= 8;) {
+    for (std::size_t at = 12; at <= b.size() && b.size() - at >= 8;) {
         const std::string_view id = b.substr(at, 4);
         const std::uint32_t n = le32(at + 4);
         const std::size_t room = b.size() - at - 8;
@@ -198,7 +199,8 @@ Mix_Chunk* MixerAudio::decode(int clip, std::string& wav, std::string& why) {
     // bytes: a decoded copy beside them would double what a clip holds while it is made.
     std::size_t length = 0;
     const std::size_t at =
-        samples_in_place(wav, device_rate_, device_format_, device_channels_, length);
+        is_ogg(wav) ? std::string_view::npos
+                    : samples_in_place(wav, device_rate_, device_format_, device_channels_, length);
     if (at != std::string_view::npos && length > 0) {
         std::string& kept = samples_[static_cast<std::size_t>(clip)];
         kept = std::move(wav);

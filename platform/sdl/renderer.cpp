@@ -195,11 +195,11 @@ SDL_Texture* writable_texture(SDL_Renderer* renderer, int w, int h) {
 namespace {
 // The sheet's pixels row by row in ARGB8888: straight from the file when it is a plain RGBA
 // PNG (the asset tool writes nothing else), else through the general decoder.
-bool decode_rows(FileSource& files, const SheetInfo& info,
+// The file's bytes were read and checked first (read_png_file), before any texture is made
+// for the size its header claims.
+bool decode_rows(FileSource& files, const SheetInfo& info, std::string& bytes,
                  const std::function<bool(int, int)>& size,
                  const std::function<void(int, const std::uint32_t*)>& row, std::string& error) {
-    std::string bytes;
-    if (!read_png_file(files, info, bytes, error)) return false;
 #if defined(RUSHFIELD_PNG_ROWS)
     switch (read_png_rows(bytes, files.where(info.png), size, row, error)) {
         case PngRows::Read: return true;
@@ -244,6 +244,8 @@ bool SceneRenderer::load_image(const SheetInfo& info, Sheet& sheet, std::string&
     sheet.image_tried = true;
     if (software_) {
         // Decoded straight into the texture's own pixels, with no whole decoded image beside.
+        std::string bytes;
+        if (!read_png_file(resources_->files(), info, bytes, error)) return false;
         Writing w;
         auto size = [&](int width, int height) {
             if (width != info.width || height != info.height) return false;
@@ -258,7 +260,7 @@ bool SceneRenderer::load_image(const SheetInfo& info, Sheet& sheet, std::string&
         auto row = [&](int y, const std::uint32_t* argb) {
             std::memcpy(w.pixels + y * w.pitch, argb, static_cast<std::size_t>(w.from.w) * 4);
         };
-        const bool ok = decode_rows(resources_->files(), info, size, row, error);
+        const bool ok = decode_rows(resources_->files(), info, bytes, size, row, error);
         if (w.pixels != nullptr) SDL_UnlockTexture(w.texture);
         if (!ok) {
             if (error.empty()) error = "cannot upload '" + resources_->files().where(info.png) + "': " + SDL_GetError();
@@ -279,6 +281,12 @@ bool SceneRenderer::load_image(const SheetInfo& info, Sheet& sheet, std::string&
 // Every frame of a split sheet that the frame being drawn shows and that is not there yet,
 // from one pass over the file.
 bool SceneRenderer::load_parts(const SheetInfo& info, Sheet& sheet, std::string& error) {
+    std::string bytes;
+    if (!read_png_file(resources_->files(), info, bytes, error)) {
+        // Said once: none of its frames is tried again.
+        std::fill(sheet.part_tried.begin(), sheet.part_tried.end(), 1);
+        return false;
+    }
     Writing open[64];
     int count = 0;
     int index[64];
@@ -311,7 +319,7 @@ bool SceneRenderer::load_parts(const SheetInfo& info, Sheet& sheet, std::string&
                         static_cast<std::size_t>(w.from.w) * 4);
         }
     };
-    const bool ok = count > 0 && decode_rows(resources_->files(), info, size, row, error);
+    const bool ok = count > 0 && decode_rows(resources_->files(), info, bytes, size, row, error);
     for (int c = 0; c < count; ++c) {
         SDL_UnlockTexture(open[c].texture);
         if (ok) {

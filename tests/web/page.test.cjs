@@ -180,6 +180,9 @@ test("a whole game: home, a battle with units bought and dropped, its loss, the 
   await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, {
     timeout: LONG,
   });
+  // Every clip decodes, the music as well: the page's sounds are Ogg Vorbis, none refused.
+  const refused = page.consoleLines.filter((l) => l.includes("cannot decode"));
+  assert.deepEqual(refused, [], refused.join("\n"));
   assert.equal(await probe(page, "ads_cs.add_on"), "on"); // house adverts unless the page says
   // The opening armies: five units a side.
   await waitFor(page, "count(unit.team==0)", 5);
