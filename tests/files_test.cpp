@@ -13,6 +13,7 @@
 
 #include "platform/assets.h"
 #include "platform/files.h"
+#include "tests/file_stream_check.h"
 #include "tests/memory_files.h"
 
 namespace rf::platform {
@@ -63,29 +64,8 @@ std::string png_head(int w, int h) {
 
 // A file read a piece at a time gives the same bytes as the whole read, from wherever seeking
 // puts it; a source that cannot stream serves the file from memory.
-void check_stream(FileSource& source, const std::string& bytes) {
-    std::unique_ptr<FileStream> f = source.open("music.wav");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->size(), bytes.size());
-    std::string got(bytes.size() + 10, '\0');
-    std::size_t n = 0;
-    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{100000}})
-        n += f->read(got.data() + n, std::min(piece, got.size() - n));
-    EXPECT_EQ(n, bytes.size()) << "fewer bytes at the end";
-    EXPECT_EQ(got.substr(0, n), bytes);
-    ASSERT_TRUE(f->seek(1000));
-    char c = 0;
-    ASSERT_EQ(f->read(&c, 1), 1u);
-    EXPECT_EQ(c, bytes[1000]);
-    ASSERT_TRUE(f->seek(bytes.size()));
-    EXPECT_EQ(f->read(&c, 1), 0u);
-    EXPECT_FALSE(f->seek(bytes.size() + 1));
-    EXPECT_EQ(source.open("missing.wav"), nullptr);
-}
-
 TEST(FileStreams, AFileReadInPiecesIsTheWholeFile) {
-    std::string bytes;
-    for (int i = 0; i < 20000; ++i) bytes += static_cast<char>(i * 131 % 251);
+    const std::string bytes = test::stream_bytes();
     const auto root = std::filesystem::temp_directory_path() /
                       ("rf_file_streams_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
@@ -93,13 +73,13 @@ TEST(FileStreams, AFileReadInPiecesIsTheWholeFile) {
     {
         SCOPED_TRACE("a folder");
         FolderFiles folder(root.string());
-        check_stream(folder, bytes);
+        test::check_stream(folder, bytes);
     }
     {
         SCOPED_TRACE("a source that only reads whole files");
         test::MemoryFiles mem;
         mem.files["music.wav"] = bytes;
-        check_stream(mem, bytes);
+        test::check_stream(mem, bytes);
     }
     std::filesystem::remove_all(root);
 }

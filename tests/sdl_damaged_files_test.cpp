@@ -24,6 +24,7 @@
 #include "platform/sdl/audio.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/store/sqlite_store.h"
+#include "tests/scene_helpers.h"
 
 namespace rf::platform {
 namespace {
@@ -286,11 +287,7 @@ TEST_F(DamagedFiles, ARendererRefusesASheetWhosePngRunsPastItsEnd) {
     HeadlessLog log;
     renderer->set_log(&log);
     Scene scene;
-    SpriteObject& s = scene.sprite(scene.instantiate_sprite(scene.plane_template(), 0, 0, 0));
-    s.parent = scene.folder();
-    s.active = true;
-    s.has_frame = true;
-    s.frame = frames[0];
+    test::show_at_centre(scene, frames[0]);
     renderer->render(scene);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("sheet.png"), std::string::npos) << log.lines[0];
@@ -419,11 +416,7 @@ TEST_F(DamagedFiles, ASheetOfAnImpossibleWidthIsRefusedOnItsFirstUseOnce) {
     HeadlessLog log;
     renderer->set_log(&log);
     Scene scene;
-    SpriteObject& s = scene.sprite(scene.instantiate_sprite(scene.plane_template(), 0, 0, 0));
-    s.parent = scene.folder();
-    s.active = true;
-    s.has_frame = true;
-    s.frame = frames[0];
+    test::show_at_centre(scene, frames[0]);
     const long before = renderer->textures_created();
     renderer->render(scene);
     renderer->render(scene);

@@ -18,7 +18,9 @@
 #include "platform/scene.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/sdl_files.h"
+#include "tests/file_stream_check.h"
 #include "tests/memory_files.h"
+#include "tests/scene_helpers.h"
 
 namespace rf::platform {
 namespace {
@@ -56,14 +58,7 @@ std::string png_bytes(Uint8 r, Uint8 g, Uint8 b) {
     return out;
 }
 
-// A shown sprite of the frame at the centre of the view.
-void show_at_centre(Scene& scene, const SpriteFrame& frame) {
-    SpriteObject& s = scene.sprite(scene.instantiate_sprite(scene.plane_template(), 0, 0, 0));
-    s.parent = scene.folder();
-    s.active = true;
-    s.has_frame = true;
-    s.frame = frame;
-}
+using test::show_at_centre;
 
 TEST(SdlFiles, TheRendererDrawsSheetsAndLabelsFromTheSourceAlone) {
     test::MemoryFiles mem;
@@ -139,26 +134,13 @@ TEST(SdlFiles, ASheetThatFailsOnItsFirstUseIsReportedOnceThroughTheLog) {
 
 // SDL's files are read a piece at a time too, the music while it plays.
 TEST(SdlFiles, AFileReadInPiecesIsTheWholeFile) {
-    std::string bytes;
-    for (int i = 0; i < 20000; ++i) bytes += static_cast<char>(i * 131 % 251);
+    const std::string bytes = test::stream_bytes();
     const auto root = std::filesystem::temp_directory_path() /
                       ("rf_sdl_file_streams_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
     std::ofstream(root / "music.wav", std::ios::binary) << bytes;
     SdlFiles files(root.string());
-    std::unique_ptr<FileStream> f = files.open("music.wav");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->size(), bytes.size());
-    std::string got(bytes.size(), '\0');
-    std::size_t n = f->read(got.data(), 7);
-    n += f->read(got.data() + n, got.size());
-    EXPECT_EQ(got.substr(0, n), bytes);
-    ASSERT_TRUE(f->seek(1000));
-    char c = 0;
-    ASSERT_EQ(f->read(&c, 1), 1u);
-    EXPECT_EQ(c, bytes[1000]);
-    EXPECT_FALSE(f->seek(bytes.size() + 1));
-    EXPECT_EQ(files.open("missing.wav"), nullptr);
+    test::check_stream(files, bytes);
     std::filesystem::remove_all(root);
 }
 

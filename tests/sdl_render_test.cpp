@@ -35,6 +35,7 @@
 #include "platform/sdl/text_cache.h"
 #include "tests/sdl_hint.h"
 #include "tests/test_world.h"
+#include "tests/scene_helpers.h"
 
 namespace rf::platform {
 namespace {
@@ -97,6 +98,17 @@ protected:
         ASSERT_NE(renderer_, nullptr) << error;
     }
 
+    // A blue sheet of 1600 x 400, one frame: a backdrop's size.
+    void big_blue_sheet(std::vector<SpriteFrame>& big) {
+        std::filesystem::create_directories(root_ / "big");
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1600, 400, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+        ASSERT_EQ(IMG_SavePNG(s, (root_ / "big" / "big.png").string().c_str()), 0);
+        SDL_FreeSurface(s);
+        std::ofstream(root_ / "big" / "big.sheet")
+            << "rushfield-sheet 1\nimage big.png\nsize 1600 400\nframe 0 0 0 1600 400 800 200\n";
+        ASSERT_TRUE(resources_->load_sprites("big/big", big)) << resources_->last_error();
+    }
     void TearDown() override {
         renderer_.reset();
         std::error_code ec;
@@ -336,15 +348,8 @@ TEST_F(SdlRender, DenseSheetsShowAtTheirNaturalSizeAlsoWhereTheViewCutsThem) {
 
 TEST_F(SdlRender, SheetsAndFlashesAreUploadedOnFirstUseOnly) {
     // A sheet of a backdrop's size beside the small test sheet.
-    std::filesystem::create_directories(root_ / "big");
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1600, 400, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
-    ASSERT_EQ(IMG_SavePNG(s, (root_ / "big" / "big.png").string().c_str()), 0);
-    SDL_FreeSurface(s);
-    std::ofstream(root_ / "big" / "big.sheet")
-        << "rushfield-sheet 1\nimage big.png\nsize 1600 400\nframe 0 0 0 1600 400 800 200\n";
     std::vector<SpriteFrame> big;
-    ASSERT_TRUE(resources_->load_sprites("big/big", big)) << resources_->last_error();
+    ASSERT_NO_FATAL_FAILURE(big_blue_sheet(big));
     std::string error;
     renderer_ = OffscreenRenderer::create(*resources_, error);  // knows both sheets now
     ASSERT_NE(renderer_, nullptr) << error;
@@ -374,15 +379,8 @@ TEST_F(SdlRender, SheetsAndFlashesAreUploadedOnFirstUseOnly) {
 // When a sheet has to be uploaded, the sheets the frame does not show go first: the screen
 // just left gives its memory back before the next screen takes it.
 TEST_F(SdlRender, ASheetUploadReleasesTheSheetsTheFrameDoesNotShow) {
-    std::filesystem::create_directories(root_ / "big");
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1600, 400, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
-    ASSERT_EQ(IMG_SavePNG(s, (root_ / "big" / "big.png").string().c_str()), 0);
-    SDL_FreeSurface(s);
-    std::ofstream(root_ / "big" / "big.sheet")
-        << "rushfield-sheet 1\nimage big.png\nsize 1600 400\nframe 0 0 0 1600 400 800 200\n";
     std::vector<SpriteFrame> big;
-    ASSERT_TRUE(resources_->load_sprites("big/big", big)) << resources_->last_error();
+    ASSERT_NO_FATAL_FAILURE(big_blue_sheet(big));
 
     SpriteObject& unit = add(1, -300, 0, 1);
     render();
@@ -408,15 +406,8 @@ TEST_F(SdlRender, ASheetUploadReleasesTheSheetsTheFrameDoesNotShow) {
 }
 
 TEST_F(SdlRender, IdleLargeSheetsAreReleasedAndUploadedAgainOnUse) {
-    std::filesystem::create_directories(root_ / "big");
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1600, 400, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
-    ASSERT_EQ(IMG_SavePNG(s, (root_ / "big" / "big.png").string().c_str()), 0);
-    SDL_FreeSurface(s);
-    std::ofstream(root_ / "big" / "big.sheet")
-        << "rushfield-sheet 1\nimage big.png\nsize 1600 400\nframe 0 0 0 1600 400 800 200\n";
     std::vector<SpriteFrame> big;
-    ASSERT_TRUE(resources_->load_sprites("big/big", big)) << resources_->last_error();
+    ASSERT_NO_FATAL_FAILURE(big_blue_sheet(big));
 
     SpriteObject& unit = add(1, -300, 0, 1);
     unit.flash_color = {0, 1, 0, 1};
@@ -1074,11 +1065,7 @@ TEST(SdlRenderSetup, ADamagedSheetImageIsNamedOnFirstUse) {
     auto r = OffscreenRenderer::create(resources, error);
     ASSERT_NE(r, nullptr) << error;
     Scene scene;
-    SpriteObject& s = scene.sprite(scene.instantiate_sprite(scene.plane_template(), 0, 0, 0));
-    s.parent = scene.folder();
-    s.active = true;
-    s.has_frame = true;
-    s.frame = frames[0];
+    test::show_at_centre(scene, frames[0]);
     HeadlessLog log;
     r->set_log(&log);
     r->render(scene);
