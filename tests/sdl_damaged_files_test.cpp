@@ -270,29 +270,51 @@ TEST_F(DamagedFiles, APngIsTakenOnlyWholeAndOfASizeATextureCanHave) {
     }
 }
 
-// Through the renderer: the sheet is refused on its first use, naming its file, and nothing
-// is drawn for it.
-TEST_F(DamagedFiles, ARendererRefusesASheetWhosePngRunsPastItsEnd) {
+// Through the renderer: a damaged sheet is refused on its first use, once, naming its file,
+// with no texture made and nothing drawn for it. The second case was found by fuzzing: a header
+// claiming 16 million pixels a row (that its file is checked before a texture of that size is
+// asked for shows in the fuzz target's memory limit; the input is kept in fuzz/corpus).
+TEST_F(DamagedFiles, ARendererRefusesADamagedSheetOnItsFirstUseOnce) {
     const std::string good = good_png(dir_);
     ASSERT_GT(good.size(), 33u);
-    write_all(dir_ / "sheet.png",
-              good.substr(0, 33) + png_chunk("bKGD", 0x7ffffff0, "\0\xff\0\xff\0\xff"s) + good.substr(33));
-    std::ofstream(dir_ / "sheet.sheet") << "rushfield-sheet 1\nimage sheet.png\nsize 8 4\nframe 0 0 0 8 4 0 0\n";
-    FileResources resources(dir_);
-    std::vector<SpriteFrame> frames;
-    ASSERT_TRUE(resources.load_sprites("sheet", frames)) << "its header is fine";
-    std::string error;
-    auto renderer = OffscreenRenderer::create(resources, error);
-    ASSERT_NE(renderer, nullptr) << error;
-    HeadlessLog log;
-    renderer->set_log(&log);
-    Scene scene;
-    test::show_at_centre(scene, frames[0]);
-    renderer->render(scene);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("sheet.png"), std::string::npos) << log.lines[0];
-    EXPECT_NE(log.lines[0].find("damaged PNG"), std::string::npos) << log.lines[0];
-    EXPECT_EQ(renderer->pixel(640, 360), 0x000000FFu) << "nothing drawn for it";
+    struct Case {
+        const char* name;
+        std::string png;
+        long w, h;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"runs past its end",
+         good.substr(0, 33) + png_chunk("bKGD", 0x7ffffff0, "\0\xff\0\xff\0\xff"s) + good.substr(33), 8, 4,
+         "damaged PNG"},
+        {"16724092 pixels wide", good.substr(0, 16) + be32(16724092) + be32(44) + good.substr(24),
+         16724092, 44, "16724092 x 44"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_all(dir_ / "sheet.png", c.png);
+        const std::string size = std::to_string(c.w) + " " + std::to_string(c.h);
+        std::ofstream(dir_ / "sheet.sheet") << "rushfield-sheet 1\nimage sheet.png\nsize " << size
+                                            << "\nframe 0 0 0 " << size << " 0 0\n";
+        FileResources resources(dir_);
+        std::vector<SpriteFrame> frames;
+        ASSERT_TRUE(resources.load_sprites("sheet", frames)) << "its header matches its manifest";
+        std::string error;
+        auto renderer = OffscreenRenderer::create(resources, error);
+        ASSERT_NE(renderer, nullptr) << error;
+        HeadlessLog log;
+        renderer->set_log(&log);
+        Scene scene;
+        test::show_at_centre(scene, frames[0]);
+        const long before = renderer->textures_created();
+        renderer->render(scene);
+        renderer->render(scene);
+        EXPECT_EQ(renderer->textures_created(), before) << "no texture for it";
+        EXPECT_EQ(renderer->pixel(640, 360), 0x000000FFu) << "nothing drawn for it";
+        ASSERT_EQ(log.lines.size(), 1u) << "said once";
+        EXPECT_NE(log.lines[0].find("sheet.png"), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.why), std::string::npos) << log.lines[0];
+    }
 }
 
 // --- WAV clips ------------------------------------------------------------------------------
@@ -395,35 +417,6 @@ TEST_F(DamagedFiles, TheMixerReadsNoChunkPastAFilesEnd) {
         audio.stop();
         ++clip;
     }
-}
-
-// Found by fuzzing: a large sheet whose header claims 16 million pixels a row is refused on its
-// first use, once, with nothing made for it. (That its file is checked before a texture of the
-// claimed size is asked for shows in the fuzz target's memory limit, which the input is kept
-// in fuzz/corpus for.)
-TEST_F(DamagedFiles, ASheetOfAnImpossibleWidthIsRefusedOnItsFirstUseOnce) {
-    const std::string good = good_png(dir_);
-    ASSERT_GT(good.size(), 33u);
-    write_all(dir_ / "wide.png", good.substr(0, 16) + be32(16724092) + be32(44) + good.substr(24));
-    std::ofstream(dir_ / "wide.sheet") << "rushfield-sheet 1\nimage wide.png\nsize 16724092 44\n"
-                                          "frame 0 0 0 16724092 44 0 0\n";
-    FileResources resources(dir_);
-    std::vector<SpriteFrame> frames;
-    ASSERT_TRUE(resources.load_sprites("wide", frames)) << "the manifest matches the header";
-    std::string error;
-    auto renderer = OffscreenRenderer::create(resources, error);
-    ASSERT_NE(renderer, nullptr) << error;
-    HeadlessLog log;
-    renderer->set_log(&log);
-    Scene scene;
-    test::show_at_centre(scene, frames[0]);
-    const long before = renderer->textures_created();
-    renderer->render(scene);
-    renderer->render(scene);
-    EXPECT_EQ(renderer->textures_created(), before) << "no texture for it";
-    ASSERT_EQ(log.lines.size(), 1u) << "said once";
-    EXPECT_NE(log.lines[0].find("wide.png"), std::string::npos) << log.lines[0];
-    EXPECT_NE(log.lines[0].find("16724092 x 44"), std::string::npos) << log.lines[0];
 }
 
 }  // namespace
