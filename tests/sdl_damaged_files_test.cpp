@@ -24,6 +24,7 @@
 #include "platform/sdl/audio.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/store/sqlite_store.h"
+#include "tests/file_bytes.h"
 #include "tests/scene_helpers.h"
 
 namespace rf::platform {
@@ -32,14 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_all(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::read_all;
+using test::write_all;
 
 std::string be32(std::uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
@@ -375,16 +370,12 @@ TEST_F(DamagedFiles, TheMixerKeepsAClipAtAnAbsurdRateSilent) {
     write_all(dir_ / "slow.wav", riff(wav_format(1, 1) + "data" + le32(4096) + std::string(4096, '\x80')));
     write_all(dir_ / "cut.wav", riff(wav_format(1, 8000) + "data" + le32(0xc8c00040) + std::string(58, '\x80')));
     // The game hands the mixer a clip's bytes, read through its file source.
-    auto bytes_of = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
     std::string why;
-    EXPECT_FALSE(audio.load(0, bytes_of(dir_ / "slow.wav"), why));
+    EXPECT_FALSE(audio.load(0, read_all(dir_ / "slow.wav"), why));
     EXPECT_NE(why.find("1 Hz"), std::string::npos) << why;
     EXPECT_EQ(audio.chunk(0), nullptr);
     why.clear();
-    EXPECT_TRUE(audio.load(1, bytes_of(dir_ / "cut.wav"), why)) << why;
+    EXPECT_TRUE(audio.load(1, read_all(dir_ / "cut.wav"), why)) << why;
     ASSERT_NE(audio.chunk(1), nullptr);
 }
 

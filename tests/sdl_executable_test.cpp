@@ -16,18 +16,14 @@
 
 #include "app/options.h"
 #include "app/runner.h"
+#include "tests/file_bytes.h"
 
 namespace rf::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::read_all;
 
 std::string quoted(const std::string& s) {
     std::string q = "'";

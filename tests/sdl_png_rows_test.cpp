@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sdl/png_rows.h"
+#include "tests/file_bytes.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ struct Decoded {
     std::string error;
 };
 
-std::string bytes_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using rf::test::read_all;
 
 Decoded rows_of(const std::string& bytes, const std::string& where) {
     Decoded d;
@@ -57,7 +55,7 @@ TEST(PngRows, EverySheetOfTheGameDecodesAsTheGeneralDecoderDoes) {
         if (entry.path().extension() != ".png") continue;
         SCOPED_TRACE(entry.path().string());
         ++sheets;
-        const Decoded d = rows_of(bytes_of(entry.path()), entry.path().string());
+        const Decoded d = rows_of(read_all(entry.path()), entry.path().string());
         ASSERT_EQ(d.result, PngRows::Read) << d.error;
         SDL_Surface* loaded = IMG_Load(entry.path().string().c_str());
         ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -94,7 +92,7 @@ TEST_F(PngRowsFiles, OtherKindsAreLeftToTheGeneralDecoderAndDamageIsNamed) {
     ASSERT_NE(grey, nullptr);
     ASSERT_EQ(IMG_SavePNG(grey, (root_ / "grey.png").string().c_str()), 0);
     SDL_FreeSurface(grey);
-    EXPECT_EQ(rows_of(bytes_of(root_ / "grey.png"), "grey.png").result, PngRows::NotPlainRgba);
+    EXPECT_EQ(rows_of(read_all(root_ / "grey.png"), "grey.png").result, PngRows::NotPlainRgba);
 
     // An RGBA image cut short after its header.
     SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
@@ -102,7 +100,7 @@ TEST_F(PngRowsFiles, OtherKindsAreLeftToTheGeneralDecoderAndDamageIsNamed) {
     SDL_FillRect(rgba, nullptr, 0x11223344u);
     ASSERT_EQ(IMG_SavePNG(rgba, (root_ / "whole.png").string().c_str()), 0);
     SDL_FreeSurface(rgba);
-    const std::string bytes = bytes_of(root_ / "whole.png");
+    const std::string bytes = read_all(root_ / "whole.png");
     const Decoded whole = rows_of(bytes, "whole.png");
     ASSERT_EQ(whole.result, PngRows::Read) << whole.error;
     EXPECT_EQ(whole.pixels.size(), 64u * 64u);

@@ -33,6 +33,7 @@
 #include "platform/sdl/particle_drawer.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/text_cache.h"
+#include "tests/file_bytes.h"
 #include "tests/sdl_hint.h"
 #include "tests/test_world.h"
 #include "tests/scene_helpers.h"
@@ -1435,8 +1436,7 @@ TEST(SdlAudioLarge, AClipInTheDevicesLayoutPlaysTheFilesSamples) {
 // they are, never taken for damaged WAV files; a large one plays as music read from its file.
 TEST(SdlAudioLarge, OggVorbisClipsPlay) {
     test::ScopedHint dummy(SDL_HINT_AUDIODRIVER, "dummy");
-    std::ifstream in(std::string(RUSHFIELD_TEST_DATA) + "/clip.ogg", std::ios::binary);
-    const std::string ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string ogg = test::read_all(std::string(RUSHFIELD_TEST_DATA) + "/clip.ogg");
     ASSERT_EQ(ogg.compare(0, 4, "OggS"), 0);
     {
         MixerAudio audio;

@@ -26,6 +26,7 @@
 #include "game/menus/storage.h"
 #include "platform/headless/headless.h"
 #include "platform/store/sqlite_store.h"
+#include "tests/file_bytes.h"
 #include "tests/test_world.h"
 
 extern char** environ;
@@ -35,17 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void write_all(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test::read_all;
+using test::write_all;
 
 // Asks SQLite itself, on a separate connection, about the file.
 std::string pragma(const fs::path& file, const char* sql) {
