@@ -86,16 +86,22 @@ void set_up_battle(rf::Main& m, Crowd crowd) {
     m.unit_total_2 = 49;
 }
 
+// The first steps create the display slots' scene objects; they are not steady state. The
+// crowd is put back after each.
+template <class Units>
+void warm_up(rf::Main& m, const Units& crowd) {
+    for (int k = 0; k < 20; ++k) {
+        rf::process_run(m);
+        m.unit = crowd;
+    }
+}
+
 void BM_PlayStep(benchmark::State& state, Crowd crowd) {
     TestWorld w;
     rf::Main& m = *w.m;
     set_up_battle(m, crowd);
     const auto crowd_snapshot = m.unit;
-    // The first steps create the display slots' scene objects; they are not steady state.
-    for (int k = 0; k < 20; ++k) {
-        rf::process_run(m);
-        m.unit = crowd_snapshot;
-    }
+    warm_up(m, crowd_snapshot);
     long allocations = 0;
     long steps = 0;
     for (auto _ : state) {
@@ -239,10 +245,7 @@ void BM_Collision(benchmark::State& state, Crowd crowd) {
     rf::Main& m = *w.m;
     set_up_battle(m, crowd);
     const auto crowd_snapshot = m.unit;
-    for (int k = 0; k < 20; ++k) {
-        rf::process_run(m);
-        m.unit = crowd_snapshot;
-    }
+    warm_up(m, crowd_snapshot);
     for (auto _ : state) {
         m.unit = crowd_snapshot;
         m.fps += 1;
@@ -409,10 +412,7 @@ void BM_CrowdBreakdown(benchmark::State& state, Crowd crowd) {
     rf::Main& m = *w.m;
     set_up_battle(m, crowd);
     const auto crowd_snapshot = m.unit;
-    for (int k = 0; k < 20; ++k) {
-        rf::process_run(m);
-        m.unit = crowd_snapshot;
-    }
+    warm_up(m, crowd_snapshot);
     time_routines(state, m, [&] { m.unit = crowd_snapshot; });
 }
 
