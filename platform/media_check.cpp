@@ -1,5 +1,6 @@
 #include "platform/media_check.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace rf::platform {
@@ -60,7 +61,8 @@ bool check_png(std::string_view b, std::string& why) {
     return true;
 }
 
-bool fit_wav(std::string& bytes, std::string& why) {
+bool fit_wav(std::string& bytes, std::string& why, WavLayout* layout) {
+    WavLayout found;
     const std::string_view b(bytes);
     if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") {
         why = "not a WAV file";
@@ -85,6 +87,10 @@ bool fit_wav(std::string& bytes, std::string& why) {
                 return false;
             }
             format = true;
+            found.format_tag = le16(b, at + 8);
+            found.channels = channels;
+            found.rate = rate;
+            found.bits = le16(b, at + 22);
         } else if (id == "data") {
             if (!format) {
                 why = "damaged WAV file (its data comes before its format)";
@@ -94,6 +100,9 @@ bool fit_wav(std::string& bytes, std::string& why) {
                 const auto cut = static_cast<std::uint32_t>(room);
                 for (int i = 0; i < 4; ++i) bytes[at + 4 + static_cast<std::size_t>(i)] = static_cast<char>(cut >> (8 * i));
             }
+            found.data_at = at + 8;
+            found.data_length = std::min<std::size_t>(length, room);
+            if (layout != nullptr) *layout = found;
             return true;
         }
         if (length > room) break;

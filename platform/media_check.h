@@ -3,6 +3,8 @@
 // states: a PNG cut short can keep the image loader reading past its end for ever, and a WAV
 // whose data chunk claims gigabytes gets them allocated. Plain bytes in, no SDL.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,15 @@ bool check_png(std::string_view bytes, std::string& why);
 // Makes a WAV file safe to decode: a data chunk that claims more than the file holds is cut to
 // what is there (a truncated clip plays what survived). False when it is no WAV file the mixer
 // should try: no format before the data, no data, or channels and rates no clip has.
-bool fit_wav(std::string& bytes, std::string& why);
+// With layout, also says how its samples are laid out and where they lie.
+struct WavLayout {
+    unsigned format_tag = 0;  // 1: plain PCM
+    unsigned channels = 0;
+    std::uint32_t rate = 0;
+    unsigned bits = 0;
+    std::size_t data_at = 0;      // the first byte of the samples
+    std::size_t data_length = 0;  // as fitted to the file
+};
+bool fit_wav(std::string& bytes, std::string& why, WavLayout* layout = nullptr);
 
 }  // namespace rf::platform

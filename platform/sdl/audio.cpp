@@ -48,8 +48,17 @@ private:
     int saved_ = -1;
 };
 
-
 bool is_ogg(const std::string& bytes) { return bytes.compare(0, 4, "OggS") == 0; }
+
+// A clip the decoders may be handed: Ogg Vorbis as it is (its decoder takes only what the
+// stream holds), a WAV file fitted to its bytes, with its layout.
+bool fit_clip(std::string& bytes, std::string& why, WavLayout& layout) {
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        why = "the file is too large";
+        return false;
+    }
+    return is_ogg(bytes) || fit_wav(bytes, why, &layout);
+}
 constexpr int kChannels = 16;
 // Several overlapping effects at full volume clip.
 constexpr int kEffectVolume = MIX_MAX_VOLUME * 3 / 8;
@@ -131,11 +140,8 @@ bool MixerAudio::load(int clip, std::string wav, std::string& why) {
     const std::size_t decoded = is_ogg(wav) ? wav.size() * 10 : wav.size();
     if (decoded > kept_clip_bytes_ && (reader_ || opener_)) {
         // Checked now, so that a damaged file is said at start as any other clip is.
-        if (wav.size() > static_cast<std::size_t>(INT32_MAX)) {
-            why = "the file is too large";
-            return false;
-        }
-        if (!is_ogg(wav) && !fit_wav(wav, why)) return false;
+        WavLayout layout;
+        if (!fit_clip(wav, why, layout)) return false;
         later_[k] = 1;
         return true;
     }
@@ -152,59 +158,22 @@ void MixerAudio::release(int clip) {
     std::string().swap(samples_[k]);
 }
 
-namespace {
-// Where the samples of a plain 16-bit PCM file lie, when they are already in the device's
-// layout, so that the mixer can play them where they are; npos otherwise.
-std::size_t samples_in_place(std::string_view b, int rate, Uint16 format, int channels,
-                             std::size_t& length) {
-    auto le16 = [&](std::size_t at) {
-        return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
-               static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8;
-    };
-    auto le32 = [&](std::size_t at) { return le16(at) | std::uint32_t{le16(at + 2)} << 16; };
-    if (format != AUDIO_S16LSB || b.size() < 12 || b.substr(0, 4) != "RIFF" ||
-        b.substr(8, 4) != "WAVE")
-        return std::string_view::npos;
-    bool matches = false;
-    for (std::size_t at = 12; at <= b.size() && b.size() - at >= 8;) {
-        const std::string_view id = b.substr(at, 4);
-        const std::uint32_t n = le32(at + 4);
-        const std::size_t room = b.size() - at - 8;
-        if (id == "fmt " && n >= 16 && n <= room) {
-            matches = le16(at + 8) == 1 && static_cast<int>(le16(at + 10)) == channels &&
-                      static_cast<int>(le32(at + 12)) == rate && le16(at + 22) == 16;
-        } else if (id == "data") {
-            if (!matches) return std::string_view::npos;
-            const std::size_t frame = 2 * static_cast<std::size_t>(channels);
-            length = std::min<std::size_t>(n, room) / frame * frame;
-            return at + 8;
-        }
-        if (n > room) break;
-        at += 8 + std::size_t{n} + (n & 1);
-    }
-    return std::string_view::npos;
-}
-}  // namespace
 
 // The mixer is handed the clip fitted to what the file holds: it allocates what a file
 // claims. The chunk keeps its own copy of the samples.
 Mix_Chunk* MixerAudio::decode(int clip, std::string& wav, std::string& why) {
-    if (wav.size() > static_cast<std::size_t>(INT32_MAX)) {
-        why = "the file is too large";
-        return nullptr;
-    }
-    // The Vorbis decoder takes only what the stream holds; a WAV file is fitted to its bytes.
-    if (!is_ogg(wav) && !fit_wav(wav, why)) return nullptr;
+    WavLayout layout;
+    if (!fit_clip(wav, why, layout)) return nullptr;
     // Samples already in the device's layout (the music) are played from the file's own
     // bytes: a decoded copy beside them would double what a clip holds while it is made.
-    std::size_t length = 0;
-    const std::size_t at =
-        is_ogg(wav) ? std::string_view::npos
-                    : samples_in_place(wav, device_rate_, device_format_, device_channels_, length);
-    if (at != std::string_view::npos && length > 0) {
+    const std::size_t frame = 2 * static_cast<std::size_t>(device_channels_);
+    const std::size_t length = frame > 0 ? layout.data_length / frame * frame : 0;
+    if (device_format_ == AUDIO_S16LSB && layout.format_tag == 1 && layout.bits == 16 &&
+        static_cast<int>(layout.channels) == device_channels_ &&
+        static_cast<int>(layout.rate) == device_rate_ && length > 0) {
         std::string& kept = samples_[static_cast<std::size_t>(clip)];
         kept = std::move(wav);
-        Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(kept.data() + at),
+        Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(kept.data() + layout.data_at),
                                          static_cast<Uint32>(length));
         if (c == nullptr) {
             why = Mix_GetError();
