@@ -13,19 +13,23 @@ std::string MemoryStore::get_string(std::string_view key) {
 }
 
 // A key already held is written in place, so that saving a known key allocates nothing.
-void MemoryStore::set_int(std::string_view key, std::int32_t value) {
+KeyValueStore::Entry& MemoryStore::slot(std::string_view key) {
     auto found = values_.find(key);
-    Entry& e = found != values_.end() ? found->second : values_[std::string(key)];
-    if (e.key.empty()) e.key = key;
+    if (found != values_.end()) return found->second;
+    Entry& e = values_[std::string(key)];
+    e.key = key;
+    return e;
+}
+
+void MemoryStore::set_int(std::string_view key, std::int32_t value) {
+    Entry& e = slot(key);
     e.is_int = true;
     e.int_value = value;
     e.string_value.clear();
 }
 
 void MemoryStore::set_string(std::string_view key, std::string_view value) {
-    auto found = values_.find(key);
-    Entry& e = found != values_.end() ? found->second : values_[std::string(key)];
-    if (e.key.empty()) e.key = key;
+    Entry& e = slot(key);
     e.is_int = false;
     e.int_value = 0;
     e.string_value = value;

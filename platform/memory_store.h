@@ -19,6 +19,7 @@ public:
     std::vector<Entry> entries() override;
 
 private:
+    Entry& slot(std::string_view key);  // the key's entry, made when it is new
     std::map<std::string, Entry, std::less<>> values_;
 };
 
