@@ -87,6 +87,7 @@ constexpr Field kMainFields[] = {
     RF_FIELD(Main, skill_jump_inix),
     RF_FIELD(Main, skill_jump_iniy),
     RF_FIELD(Main, skill_jump_idx),
+    RF_FIELD(Main, result_distance),
 };
 
 constexpr Field kPlaneFields[] = {
@@ -372,7 +373,7 @@ static_assert(std::size(kMotionFields) == kMemberCount<class8_motion>,
 #define RF_TEN(p) p##0, p##1, p##2, p##3, p##4, p##5, p##6, p##7, p##8, p##9
 #define RF_MAIN_MEMBERS \
     RF_TEN(a), RF_TEN(b), RF_TEN(c), RF_TEN(d), RF_TEN(e), RF_TEN(f), RF_TEN(g), RF_TEN(h), \
-        RF_TEN(i), j0, j1, j2
+        RF_TEN(i), j0, j1, j2, j3
 #define RF_SPELL(...) #__VA_ARGS__
 #define RF_SPELLED(list) RF_SPELL(list)
 [[maybe_unused]] void bind_every_member_of_main(Main& m) {

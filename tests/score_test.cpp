@@ -192,6 +192,40 @@ TEST_F(ResultScreen, BestsAreReplacedOnlyByStrictlyGreaterResults) {
     }
 }
 
+// The camera goes on moving under the result screen (it follows the enemy, forwards or back):
+// the distance line shows the camera's distance on the first step and the committed one from
+// the commit on, whether or not it was a new best.
+TEST_F(ResultScreen, TheDistanceShownFromTheCommitOnIsTheCommittedOne) {
+    struct Case {
+        const char* name;
+        int best_distance;
+        double later_x;  // where the camera is after the commit
+        std::string best_line;  // the best line from the step after the commit
+    };
+    const Case cases[] = {
+        {"a record, the camera going on", 5, 17720, "Best Distance|9 Metter"},
+        {"no record, the camera going back", 69, -50, "Best Distance|69 Metter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.inner.set_int("score distance", c.best_distance);
+        m.section_effect = 0;
+        m.screen_x = 40;
+        step();
+        EXPECT_EQ(rows()[4], "Distance Ran|4 Metter") << "before the commit: where the camera is";
+        m.screen_x = 98.6;
+        step();  // the commit
+        EXPECT_EQ(rows()[4], "Distance Ran|9 Metter");
+        EXPECT_EQ(store.get_int("score distance"), std::max(c.best_distance, 9));
+        for (int i = 0; i < 20; ++i) {
+            m.screen_x = c.later_x + i;
+            step();
+            ASSERT_EQ(rows()[4], "Distance Ran|9 Metter") << "step " << i;
+            ASSERT_EQ(rows()[5], c.best_line) << "step " << i;
+        }
+    }
+}
+
 TEST_F(ResultScreen, TheBackButtonAnswersFromTheFirstStepBeforeItIsDrawn) {
     struct Case {
         double x, y;

@@ -316,7 +316,7 @@ TEST(PurchaseWindow, SaysSorryWithTheFullPriceAndNoBuyButton) {
     ShopWorld w;
     w.m->gold = 19000;
     w.open_window(4);
-    EXPECT_TRUE(w.shows_text("    Sorry, you need \n 20000 coins to buy \n Lucky bingo Item"));
+    EXPECT_TRUE(w.shows_text("    Sorry, you need \n 20000 coins to buy \n Range Item"));
     EXPECT_TRUE(w.quads("window simple", 1).empty());
     EXPECT_FALSE(w.shows_text("BUY"));
     EXPECT_TRUE(w.shows_text("CLOSE"));
@@ -324,10 +324,34 @@ TEST(PurchaseWindow, SaysSorryWithTheFullPriceAndNoBuyButton) {
 
     w.m->gold = 20000;  // a reward while the window is open: it offers the item at once
     w.step(window_buy_item);
-    EXPECT_TRUE(w.shows_text("    Do you want to buy \n Lucky bingo Item"));
+    EXPECT_TRUE(w.shows_text("    Do you want to buy \n Range Item"));
     EXPECT_EQ(w.quads("window simple", 1).size(), 1u);
     EXPECT_TRUE(w.shows_text("BUY"));
     EXPECT_TRUE(w.shows_text("Buy Item"));
+}
+
+// The window names the item the player tapped, by the title its row shows (trailing blanks
+// dropped), in both messages; the table's "name" column holds other items' words.
+TEST(PurchaseWindow, NamesTheItemByItsListTitle) {
+    const std::string_view names[5] = {"Double Coin", "Population", "Cavarly Speed Up",
+                                       "Warrior Power Up", "Range"};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name(names[i]);
+        ShopWorld w;
+        w.m->gold = 0;
+        w.open_window(i);
+        const std::string price(busca_item("cost", std::to_string(i)));
+        EXPECT_TRUE(w.shows_text("    Sorry, you need \n " + price + " coins to buy \n " + name +
+                                 " Item"));
+        w.m->gold = 20000;
+        w.step(window_buy_item);
+        EXPECT_TRUE(w.shows_text("    Do you want to buy \n " + name + " Item"));
+        for (const std::string& t : w.texts())
+            EXPECT_EQ(t.find(std::string(busca_item("name", "buy item " + std::to_string(i)))),
+                      std::string::npos)
+                << "the window still speaks of another item: " << t;
+    }
 }
 
 TEST(PurchaseWindow, ClosesByCrossOrCloseAndIsDrawnOnceMoreThen) {

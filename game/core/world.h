@@ -157,6 +157,9 @@ struct Main {
     std::vector<double> skill_jump_inix = unos_negativos_100d();
     std::vector<double> skill_jump_iniy = unos_negativos_100d();
     std::vector<std::int32_t> skill_jump_idx = unos_negativos_100i();
+    // The distance the result screen committed on its second step; it shows this one from then
+    // on, as the camera goes on to follow the enemy.
+    double result_distance = 0;
 };
 
 }  // namespace rf

@@ -3,7 +3,7 @@
 // result lines over a panel with a back button home, reading the stored bests on every step;
 // on the result screen's second step it pays the run's coins into the stored purse, stores any
 // strictly better best and, at most once per 23100 steps, asks the advertising script for an
-// interstitial. It plays nothing.
+// interstitial; from then on the screen shows the distance it committed. It plays nothing.
 #include <cmath>
 #include <cstddef>
 #include <string_view>
@@ -81,6 +81,7 @@ void score_run(Main& m) {
     if (m.section_effect == 2) {
         m.gold = m.gold + m.gold_catch;
         storage_int_set(m, "gold", m.gold);
+        m.result_distance = distance;
         if (best_distance < distance) storage_int_set(m, "score distance", distance);
         if (best_kills < m.score_kills) storage_int_set(m, "score kills", m.score_kills);
         if (m.ads.time_ads < 0) {
@@ -89,6 +90,9 @@ void score_run(Main& m) {
         }
     }
 
+    // From the commit on, the distance is the one committed: the camera goes on moving under the
+    // result screen (it follows the enemy once the army is gone).
+    const double shown_distance = m.section_effect >= 2 ? m.result_distance : distance;
     struct Row {
         std::string_view label;
         Line value;
@@ -98,7 +102,7 @@ void score_run(Main& m) {
         {"Best Destroy Points", Line() << best_kills * 10},
         {"", Line()},
         {"Coin collected", Line() << m.gold_catch << " Coins"},
-        {"Distance Ran", Line() << distance << " Metter"},
+        {"Distance Ran", Line() << shown_distance << " Metter"},
         {"Best Distance", Line() << best_distance << " Metter"},
     };
     for (int r = 0; r < 6; ++r) {

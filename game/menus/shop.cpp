@@ -30,7 +30,7 @@ struct ItemText {
     std::string_view tittle;
     std::string_view desc;
     std::string_view cost;
-    std::string_view name;  // how the purchase window calls it
+    std::string_view name;  // the table's answer to "name": other words than the title
 };
 
 constexpr ItemText kItems[kShopItems] = {
@@ -46,6 +46,14 @@ constexpr ItemText kItems[kShopItems] = {
 };
 
 constexpr std::string_view kBuyOverlay = "buy item ";
+
+// How the purchase window names item i: the title the list shows, without its trailing blanks
+// (the table's "name" column holds other words, so the window would ask about another item).
+std::string_view window_name(int i) {
+    std::string_view t = kItems[i].tittle;
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    return t;
+}
 
 // "0" to "4" as the item index, -1 for anything else.
 int item_of_digit(std::string_view s) {
@@ -238,10 +246,10 @@ void window_buy_item(Main& m) {
     const bool affordable = c <= m.gold;
     MenuText message;
     if (affordable) {
-        message << "    Do you want to buy \n " << kItems[k].name << " Item";
+        message << "    Do you want to buy \n " << window_name(k) << " Item";
     } else {
         message << "    Sorry, you need \n ";
-        message.whole(c) << " coins to buy \n " << kItems[k].name << " Item";
+        message.whole(c) << " coins to buy \n " << window_name(k) << " Item";
     }
     window_simple(m, me, affordable, "Buy Item", message.view(), "BUY");
 }
