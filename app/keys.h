@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's keys as a finger: each of these keys is a press and release of the pointer at
 // the centre of the button it stands for, so the game decides what the tap does exactly as for
-// a finger. A key whose button is not on the screen taps nothing.
+// a finger. A key whose button is not on the screen, or lies hidden under a window, the result
+// panel or an advert's card, taps nothing.
 //
 //   1 2 3     the warrior, archer and tiger buttons of a battle
 //   Q W E R   the heal, fury, ray and population skills
@@ -31,7 +32,9 @@ struct TapPlace {
 std::optional<TapPlace> key_tap_place(const Main& m, int key);
 
 // Gives the game's input an event of the window: a key above becomes its tap, and the pointer
-// and the back key are the input's own.
-void take_event(platform::SdlInput& input, const Main& m, const SDL_Event& e);
+// and the back key are the input's own. While a card covers the whole game (an advert's),
+// covered is true and no key taps.
+void take_event(platform::SdlInput& input, const Main& m, const SDL_Event& e,
+                bool covered = false);
 
 }  // namespace rf::app

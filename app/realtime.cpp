@@ -262,7 +262,7 @@ bool RealtimeGame::frame() {
                 break;
         }
         if (p.ad_card.handle(e, p.window.renderer())) continue;
-        take_event(p.input, p.host->world(), e);
+        take_event(p.input, p.host->world(), e, p.ads.showing());
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     if (p.window.paused()) {

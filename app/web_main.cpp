@@ -114,7 +114,7 @@ void frame(void* arg) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (p.ad_card.handle(e, p.sdl_renderer)) continue;
-        take_event(p.input, p.host->world(), e);
+        take_event(p.input, p.host->world(), e, p.ads.showing());
     }
     p.input.end_frame(p.sdl_renderer);
 

@@ -169,6 +169,66 @@ TEST(DeskKeys, SpaceIsThePlayButtonAndKeysOfHiddenButtonsTapNothing) {
     EXPECT_EQ(m.boton_skill[0].select, "on");
 }
 
+// Keys press only buttons the player can see: the result panel covers the skill bar (the fury
+// button lies under its back button), a window covers the home screen's play button, and an
+// advert's card covers everything. A finger's tap still reaches what lies under a window.
+TEST(DeskKeys, KeysOfButtonsUnderAPanelAWindowOrACardTapNothing) {
+    const SDL_Keycode bar[] = {SDLK_1, SDLK_2, SDLK_3, SDLK_q, SDLK_w, SDLK_e, SDLK_r};
+    {
+        SCOPED_TRACE("the result panel");
+        DeskGame g(7);
+        ASSERT_TRUE(g.started);
+        ASSERT_NO_FATAL_FAILURE(start_battle(g));
+        Main& m = g.world();
+        EXPECT_TRUE(app::key_tap_place(m, SDLK_w).has_value()) << "the fury key in battle";
+        for (class8_unit& u : m.unit)
+            if (u.o == "on" && u.team == 0) u.o = "";
+        g.frame(app::kStepSeconds);
+        ASSERT_EQ(m.unit_total_1, 0);
+        ASSERT_EQ(m.section, "play");
+        m.food = 10;
+        for (SDL_Keycode k : bar) {
+            const double x = m.mouse_x, y = m.mouse_y;
+            g.frame(app::kStepSeconds, {key(k)});
+            EXPECT_EQ(m.section, "play") << SDL_GetKeyName(k) << " pressed the back button";
+            EXPECT_EQ(m.mouse_x, x) << SDL_GetKeyName(k);
+            EXPECT_EQ(m.mouse_y, y) << SDL_GetKeyName(k);
+            EXPECT_EQ(m.food, 10) << SDL_GetKeyName(k);
+        }
+        // The panel's own button is there for the finger.
+        g.frame(app::kStepSeconds, {finger(SDL_FINGERDOWN, 0, -280)});
+        g.frame(app::kStepSeconds, {finger(SDL_FINGERUP, 0, -280)});
+        EXPECT_EQ(m.section, "home");
+    }
+    {
+        SCOPED_TRACE("a window over the home screen");
+        DeskGame g(7);
+        ASSERT_TRUE(g.started);
+        g.run_to(200);
+        Main& m = g.world();
+        m.menu = "free gold";
+        g.frame(app::kStepSeconds, {key(SDLK_SPACE)});
+        EXPECT_EQ(m.upload, "");
+        EXPECT_EQ(m.section, "home");
+        m.menu = "";
+        g.frame(app::kStepSeconds, {key(SDLK_SPACE)});
+        EXPECT_EQ(m.upload, "on") << "with the window closed the key plays";
+    }
+    {
+        SCOPED_TRACE("an advert's card");
+        DeskGame g(7);
+        ASSERT_TRUE(g.started);
+        g.run_to(200);
+        Main& m = g.world();
+        g.input.begin_frame();
+        app::take_event(g.input, m, key(SDLK_SPACE), true);
+        g.input.end_frame(nullptr);
+        g.host->turn(app::kStepSeconds);
+        EXPECT_EQ(m.upload, "");
+        EXPECT_EQ(m.section, "home");
+    }
+}
+
 // --- a recorded game and its replay ------------------------------------------------------
 
 // The world as a dump line of the runner prints it.

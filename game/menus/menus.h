@@ -22,6 +22,10 @@ void menu_UI_config_pos(Main& m);
 void score_run(Main& m);
 void cursor_run(Main& m);
 
+// The battle is lost and score_run draws the result screen over it: no player unit is counted,
+// and it is not the step that sets a battle up.
+bool result_screen_shown(const Main& m);
+
 // Coins: spawns one coin at (xF, yF) for every whole number from 0 below ttl.
 void coin_add(Main& m, double xF, double yF, double ttl);
 

@@ -50,12 +50,14 @@ void text_quad(Main& m, std::string_view style, double x, double y, const Line& 
     TXT4(m, text.view());
 }
 
+}  // namespace
+
 // The run is lost once no player unit is counted, but not on the step that sets a battle up:
 // the units are counted at the top of the step, before new_game places the armies, so that
 // step reads 0 while the whole army stands.
-bool run_lost(const Main& m) { return m.unit_total_1 == 0 && !text_is(m.upload, "on"); }
-
-}  // namespace
+bool result_screen_shown(const Main& m) {
+    return m.unit_total_1 == 0 && !text_is(m.upload, "on");
+}
 
 void score_run(Main& m) {
     if (!text_is(m.section, sections::play)) return;
@@ -70,7 +72,7 @@ void score_run(Main& m) {
     text_quad(m, "window lft", 320, 330, Line() << m.gold_catch);
     text_quad(m, "window lft", 100, 330, Line() << "Points " << points);
 
-    if (!run_lost(m)) return;
+    if (!result_screen_shown(m)) return;
 
     // new_game zeroed it and nothing else moves it during a run: steps since the loss.
     m.section_effect = m.section_effect + 1;
