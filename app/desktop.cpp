@@ -33,14 +33,14 @@ int run_realtime(const Options& options) {
                     SDL_getenv("DISPLAY") != nullptr ? "x11,KMSDRM" : "KMSDRM");
 #endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-        return no_display(SDL_GetError());
+        return no_display(SDL_GetError(), options.verbose);
     SdlVideo video;
     if (!driver_chosen) {
         // SDL falls back to drivers that show nothing; a window there is no window at all.
         const char* current = SDL_GetCurrentVideoDriver();
         std::string driver = current != nullptr ? current : "";
         if (driver == "offscreen" || driver == "dummy" || driver == "evdev")
-            return no_display("SDL found only its offscreen driver");
+            return no_display("SDL found only its offscreen driver", options.verbose);
     }
 
     if (!options.script.empty()) return replay_in_window(options, std::cout, std::cerr);

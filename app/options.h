@@ -28,6 +28,7 @@ struct Options {
     int window_width = 0;     // --window WxH, 0 = the last run's size
     int window_height = 0;
     bool fullscreen = false;  // --fullscreen
+    bool verbose = false;     // --verbose: the game's own debug lines and SDL's reasons on stderr
 };
 
 // The asset folder to use: --assets, else "assets" next to the executable.

@@ -85,9 +85,11 @@ std::string store_file(const Options& o) {
     return file;
 }
 
-int no_display(const char* why) {
-    return cannot_start(std::string("no display to open a window on (") + why +
-                        "); use --offscreen or --headless to run without one");
+int no_display(const char* why, bool verbose) {
+    cannot_start("no display found; start it from a desktop session, or use --offscreen or "
+                 "--headless");
+    if (verbose) std::fprintf(stderr, "rushfield: the video driver says: %s\n", why);
+    return kExitEnvironment;
 }
 
 // Declared so that each part goes before what it uses: the window's textures before the SDL
@@ -97,6 +99,7 @@ struct RealtimeGame::Parts {
         : source(assets), files(source), resources(files, audio, &log), recording_ads(ads, recorder) {}
 
     platform::StreamLog log{std::cerr, "rushfield: "};
+    platform::SilentLog quiet;  // the game's own debug lines without --verbose
     platform::MixerAudio audio;
     platform::SdlFiles source;
     platform::FileResources files;
@@ -184,7 +187,8 @@ int RealtimeGame::open(const Options& options) {
     thread_ = SDL_ThreadID();
     SDL_AddEventWatch(&RealtimeGame::on_background, this);
     const std::uint64_t seed = options.seed_given ? options.seed : clock_seed();
-    Host::Devices devices{&p.resources, &p.audio, &p.input, p.store.get(), &p.log, &p.ads};
+    platform::Log* game_log = options.verbose ? static_cast<platform::Log*>(&p.log) : &p.quiet;
+    Host::Devices devices{&p.resources, &p.audio, &p.input, p.store.get(), game_log, &p.ads};
     if (options.bot) {
         p.bot = std::make_unique<Bot>(options.bot_seed_given ? options.bot_seed : seed);
         devices.input = &p.bot_input;
@@ -212,7 +216,7 @@ int RealtimeGame::open(const Options& options) {
 
     // The window opens only once the game has started, so a missing asset shows no window.
     if (!p.window.open(options, window_settings_file(progress), p.files, error))
-        return no_display(error.c_str());
+        return no_display(error.c_str(), options.verbose);
     p.window.scene_renderer().set_log(&p.log);
     p.window.scene_renderer().set_overlay_drawer(&p.ad_card);
 

@@ -49,8 +49,9 @@ private:
     std::unique_ptr<Parts> p_;
 };
 
-// Prints that no window can be opened, and why; returns kExitEnvironment.
-int no_display(const char* why);
+// Prints that no window can be opened, in a player's words, and with verbose the video
+// driver's reason; returns kExitEnvironment.
+int no_display(const char* why, bool verbose);
 
 // The asset folder, also when started from another folder; the progress store's file.
 std::string asset_folder(const Options& o);

@@ -59,6 +59,7 @@ struct FrameFigures {
 // loop returns from main without unwinding it.
 struct Page {
     platform::StreamLog log{std::cerr, "rushfield: "};
+    platform::SilentLog quiet;  // the game's own debug lines without --verbose
     platform::MixerAudio audio;
     platform::SdlFiles preloaded{kAssetRoot};
     platform::PageFiles source{preloaded};
@@ -173,7 +174,8 @@ int run_page(const Options& options) {
         p.log.line("no progress store can be made: progress is kept for this visit only");
         p.store = std::make_unique<platform::MemoryStore>();
     }
-    const Host::Devices devices{&p.resources, &p.audio, &p.input, p.store.get(), &p.log, &p.ads};
+    platform::Log* game_log = options.verbose ? static_cast<platform::Log*>(&p.log) : &p.quiet;
+    const Host::Devices devices{&p.resources, &p.audio, &p.input, p.store.get(), game_log, &p.ads};
     p.host = std::make_unique<Host>(devices, options.seed_given ? options.seed : clock_seed());
     Host& host = *p.host;
     host.stop_after = options.steps_given ? options.steps : 0;

@@ -19,4 +19,10 @@ private:
     std::string prefix_;
 };
 
+// A log that keeps nothing: the game's own debug lines when nobody asked for them.
+class SilentLog final : public Log {
+public:
+    void line(std::string_view) override {}
+};
+
 }  // namespace rf::platform

@@ -127,5 +127,7 @@ echo "-- devices (a window, in real time for 100 steps)"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=nosuchdriver \
   try "an audio device that fails" --store progress.db --steps 100
 ( unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
-  try "no display for the window" --store progress.db --steps 100 )
+  try "no display for the window" --store progress.db --steps 100
+  try "no display, with --verbose" --store progress.db --steps 100 --verbose
+  grep -a "video driver says" err.txt )
 SDL_VIDEODRIVER=nosuchdriver try "a video driver that does not exist" --store progress.db --steps 100
