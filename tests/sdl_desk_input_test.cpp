@@ -25,6 +25,7 @@
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
 #include "platform/sdl/input.h"
+#include "tests/replay_check.h"
 
 namespace rf {
 namespace {
@@ -231,60 +232,11 @@ TEST(DeskKeys, KeysOfButtonsUnderAPanelAWindowOrACardTapNothing) {
 
 // --- a recorded game and its replay ------------------------------------------------------
 
-// The world as a dump line of the runner prints it.
-const char* const kDumpPaths[] = {
-    "fps",        "section",   "menu",   "gold",   "gold_catch", "food",
-    "food2",      "unit_max",  "screen_x", "zoom", "walking_on", "click_effec",
-    "mouse_x",    "mouse_y",   "scroll_y", "scroll_yy", "scroll_vy", "unit", "fire",
-    "coin_play",  "boton_skill",
-    "tree",       "store",
-};
-
-std::string dump_line(Main& m) {
-    app::World probes{m, nullptr, nullptr};
-    std::string line = "{\"step\":";
-    app::write_json_number(line, m.fps);
-    for (const char* text : kDumpPaths) {
-        app::Path p;
-        std::string error;
-        EXPECT_TRUE(app::compile_path(text, p, error)) << error;
-        line += ',';
-        app::write_json_text(line, text);
-        line += ':';
-        app::write_json(line, app::evaluate(p, probes));
-    }
-    return line + "}\n";
-}
-
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Replay {
-    int status = -1;
-    std::string out, err;
-};
-
-Replay replay(const std::string& script, std::vector<std::string> args = {}) {
-    std::vector<std::string> all = {"rushfield", "--headless", "--assets", RUSHFIELD_ASSET_DIR};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<const char*> argv;
-    for (const std::string& a : all) argv.push_back(a.c_str());
-    app::Options o;
-    std::string error;
-    EXPECT_EQ(app::parse_options(static_cast<int>(argv.size()), argv.data(), o, error),
-              app::ParseOutcome::Run)
-        << error;
-    std::ostringstream out, err;
-    Replay r;
-    r.status = app::run_script(o, script, "recording", out, err);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using test::dump_line;
+using test::kDumpPaths;
+using test::read_text;
+using test::Replay;
+using test::replay;
 
 // A player of sorts: taps, drags and presses keys at uneven frame times, so that frames with
 // no step, with one and with several all carry input. It scrolls the shop's list first (the

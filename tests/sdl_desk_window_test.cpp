@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/exit_codes.h"
 #include "app/host.h"
@@ -16,6 +19,7 @@
 #include "app/window_settings.h"
 #include "game/core/world.h"
 #include "platform/store/sqlite_store.h"
+#include "tests/replay_check.h"
 
 namespace rf::app {
 namespace {
@@ -170,6 +174,131 @@ TEST_F(DeskWindow, ThePressThatPlaysOnNeverReachesTheGame) {
     push_key(SDLK_SPACE);
     ASSERT_NO_FATAL_FAILURE(frames(g, 200));
     EXPECT_EQ(m.section, "play");
+}
+
+// A finger at a point of the view in world units.
+void push_finger_at(Uint32 type, double x, double y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = static_cast<float>((x + 640) / 1280);
+    e.tfinger.y = static_cast<float>((360 - y) / 720);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// A battle paused and played on at several moments (a finger held across the pause, a tap and
+// a key in the frame that pauses, the pause's own tap, a pause shorter than a step) steps
+// exactly as its recording replays headless without a pause: the world after every step the
+// window sampled is the replay's, byte for byte. A pause may drop what the player did while
+// the game was stopped, and a recording keeps what the steps saw; nothing else of a pause may
+// reach the steps (owed time, a burst, the particles' clock).
+TEST_F(DeskWindow, ABattlePausedAndPlayedOnStepsAsItsReplayWithoutAPause) {
+    const std::string record = (dir_ / "paused.txt").string();
+    std::map<long, std::string> seen;  // the world after the last step of each frame
+    {
+        RealtimeGame g;
+        ASSERT_EQ(g.open(options({"--record", record.c_str()})), kExitOk);
+        Main& m = g.host().world();
+        // One frame; the world is sampled when steps ran in it.
+        auto frame = [&] {
+            const double before = m.fps;
+            ASSERT_TRUE(g.frame());
+            if (m.fps != before) seen[static_cast<long>(m.fps)] = test::dump_line(m);
+            SDL_Delay(4);
+        };
+        auto run_to = [&](double step) {
+            while (m.fps < step) ASSERT_NO_FATAL_FAILURE(frame());
+        };
+        // Paused for a while: no step runs, whatever the clock does.
+        auto stay_paused = [&](Uint32 ms, const char* what) {
+            ASSERT_TRUE(g.paused()) << what;
+            const double at = m.fps;
+            const Uint64 end = SDL_GetTicks64() + ms;
+            while (SDL_GetTicks64() < end) ASSERT_NO_FATAL_FAILURE(frame());
+            EXPECT_EQ(m.fps, at) << what;
+        };
+        auto resumed = [&](const char* what) {
+            ASSERT_NO_FATAL_FAILURE(frame());
+            EXPECT_FALSE(g.paused()) << what;
+        };
+
+        while (m.section != "home") ASSERT_NO_FATAL_FAILURE(frame());
+        run_to(m.fps + 10);
+        push_key(SDLK_SPACE);
+        while (m.section != "play") ASSERT_NO_FATAL_FAILURE(frame());
+        const double b = m.fps;
+
+        run_to(b + 20);
+        push_finger_at(SDL_FINGERDOWN, 200, 0);  // a tap sends the army
+        push_finger_at(SDL_FINGERUP, 200, 0);
+        run_to(b + 40);
+
+        // A finger held down when P pauses; it is let go after playing on.
+        push_finger_at(SDL_FINGERDOWN, 300, 20);
+        ASSERT_NO_FATAL_FAILURE(frame());
+        push_key(SDLK_p);
+        ASSERT_NO_FATAL_FAILURE(frame());
+        ASSERT_NO_FATAL_FAILURE(stay_paused(150, "P with a finger held"));
+        push_key(SDLK_p);
+        ASSERT_NO_FATAL_FAILURE(resumed("P with a finger held"));
+        run_to(m.fps + 3);
+        push_finger_at(SDL_FINGERUP, 320, 20);
+        run_to(m.fps + 20);
+
+        // A tap and a key in the frame that pauses; the finger that plays on.
+        push_finger_at(SDL_FINGERDOWN, -100, 50);
+        push_finger_at(SDL_FINGERUP, -100, 50);
+        push_key(SDLK_1);
+        push_window(SDL_WINDOWEVENT_FOCUS_LOST);
+        ASSERT_NO_FATAL_FAILURE(frame());
+        ASSERT_NO_FATAL_FAILURE(stay_paused(120, "the focus lost after a tap"));
+        push_window(SDL_WINDOWEVENT_FOCUS_GAINED);
+        push_finger_at(SDL_FINGERDOWN, 0, 0);
+        ASSERT_NO_FATAL_FAILURE(resumed("the focus lost after a tap"));
+        push_finger_at(SDL_FINGERUP, 0, 0);
+        run_to(m.fps + 25);
+
+        // The background and back, then a pause shorter than a step.
+        push_type(SDL_APP_WILLENTERBACKGROUND);
+        ASSERT_NO_FATAL_FAILURE(frame());
+        ASSERT_NO_FATAL_FAILURE(stay_paused(100, "the background"));
+        push_type(SDL_APP_DIDENTERFOREGROUND);
+        push_key(SDLK_p);
+        ASSERT_NO_FATAL_FAILURE(resumed("the background"));
+        run_to(m.fps + 15);
+        push_key(SDLK_p);
+        ASSERT_NO_FATAL_FAILURE(frame());
+        push_key(SDLK_p);
+        ASSERT_NO_FATAL_FAILURE(resumed("a short pause"));
+        run_to(m.fps + 10);
+        push_key(SDLK_2);
+        run_to(m.fps + 10);
+        push_finger_at(SDL_FINGERDOWN, 250, -50);
+        push_finger_at(SDL_FINGERUP, 250, -50);
+        run_to(m.fps + 40);
+        EXPECT_EQ(m.section, "play");
+    }
+    const std::string recorded = test::read_text(record);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_NE(recorded.find(" tap "), std::string::npos) << recorded;
+    std::string script = recorded, expected;
+    for (const auto& [step, line] : seen) {
+        script += test::dump_command(step);
+        expected += line;
+    }
+    ASSERT_GT(seen.size(), 100u);
+    const test::Replay r = test::replay(script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The first line that differs, rather than two walls of text.
+    std::istringstream got(r.out), want(expected);
+    std::string a, w;
+    while (std::getline(want, w)) {
+        std::getline(got, a);
+        if (a != w) {
+            ADD_FAILURE() << "the replay differs:\n" << a << "\nthe window's game:\n" << w;
+            break;
+        }
+    }
 }
 
 TEST_F(DeskWindow, TheWindowIsKeptBesideTheStoreAndNotInIt) {
