@@ -129,5 +129,5 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=nosuchdriver \
 ( unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
   try "no display for the window" --store progress.db --steps 100
   try "no display, with --verbose" --store progress.db --steps 100 --verbose
-  grep -a "video driver says" err.txt )
+  printf '%-44s %-5s %s\n' "" "" "$(grep -a "video driver says" err.txt)" )
 SDL_VIDEODRIVER=nosuchdriver try "a video driver that does not exist" --store progress.db --steps 100
