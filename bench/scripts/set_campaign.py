@@ -46,7 +46,7 @@ def rows():
     """The field names of every record type, from the reflection tables."""
     text = open(FIELDS_CPP, encoding="utf-8").read()
     out = {}
-    for record, member in re.findall(r"RF_FIELD\((\w+),\s*(\w+)\)", text):
+    for record, member in re.findall(r"RF_(?:FIELD|INDEX)\((\w+),\s*(\w+)[,)]", text):
         out.setdefault(record, []).append(member)
     return out
 
