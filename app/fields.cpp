@@ -28,7 +28,8 @@ constexpr Field kMainFields[] = {
     RF_INDEX(Main, txt, scene(Indexes::SceneLabel, -1)),
     RF_INDEX(Main, MyCanvas, scene(Indexes::SceneSprite, -1)),
     RF_INDEX(Main, MyText, scene(Indexes::SceneLabel, 0)),
-    RF_FIELD(Main, layer_count),
+    // It counts the slots drawn so far in the step: never more than there are.
+    RF_INDEX(Main, layer_count, slots(0, kPlanes, "a drawing order")),
     RF_INDEX(Main, GO_plane1B, scene(Indexes::SceneSprite, 0)),
     RF_INDEX(Main, MyCanvasB, scene(Indexes::SceneSprite, -1)),
     RF_INDEX(Main, MyTextB, scene(Indexes::SceneLabel, 0)),
@@ -65,7 +66,8 @@ constexpr Field kMainFields[] = {
     RF_FIELD(Main, walking_on),
     RF_FIELD(Main, walking_tick),
     RF_FIELD(Main, dificulty),
-    RF_FIELD(Main, dificulty_rd),
+    // Drawn from 0 to the difficulty (at most 4); the enemy's clock takes it off its period.
+    RF_INDEX(Main, dificulty_rd, slots(0, 4, "a slowdown of the enemy's energy")),
     RF_FIELD(Main, dificulty_on),
     RF_INDEX(Main, bg_random, slots(0, 3, "a backdrop set")),
     RF_FIELD(Main, click_effec),

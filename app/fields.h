@@ -35,7 +35,8 @@ enum class FieldKind {
 // game runs (the scene's objects, a sheet's frames) when the line is applied.
 enum class Indexes : unsigned char {
     Nothing,         // not an index
-    Slots,           // a whole number from lo to hi: a pool slot, a variant, ...
+    Slots,           // a whole number from lo to hi: a pool slot, a variant, or a number the
+                     // game keeps inside such a range and counts on (a drawing order)
     Clip,            // a sound clip of the sound script, from lo (-1: none)
     SceneSprite,     // a sprite object of the scene, from lo (-1: none)
     SceneLabel,      // a text label of the scene, from lo (-1: none)

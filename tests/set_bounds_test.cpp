@@ -80,6 +80,12 @@ TEST(SetBounds, RefusesFixedRangesWhenTheLineIsRead) {
         {"bg_random", "1.5", "a backdrop set from 0 to 3"},
         {"sound_cs.snd_2", "-2", "a sound clip from 0 to 14 or -1 for none"},
         {"sound_cs.bg1", "15", "a sound clip from 0 to 14 or -1 for none"},
+        // Numbers the game keeps in a range and does integer arithmetic with.
+        {"layer_count", "201", "a drawing order from 0 to 200"},
+        {"layer_count", "2147483647", "a drawing order from 0 to 200"},
+        {"dificulty_rd", "-1000000000000", "a slowdown of the enemy's energy from 0 to 4",
+         "-1000000000000"},
+        {"dificulty_rd", "5", "a slowdown of the enemy's energy from 0 to 4"},
     };
     for (const Case& c : cases) {
         const std::string line = std::string("3 set ") + c.path + " " + c.value;
@@ -206,6 +212,7 @@ TEST(SetBounds, ValuesInsideTheRangeAreTaken) {
         {"function_cs.ps_ray_B", "0"},    {"txt", "-1"},
         {"folderB", "-1"},                {"unit[50].scene_obj", "-1"},
         {"bg_random", "2"},               {"bg_random", "0"},
+        {"dificulty_rd", "4"},            {"dificulty_rd", "0"},
         {"unit[50].hp", "-1000000000"},  // not an index: any number, as before
     };
     for (const Case& c : cases) {
