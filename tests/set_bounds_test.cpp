@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,9 +38,12 @@ Result run(const std::string& script, int steps = 20) {
 
 // The highest value a refusal says the field takes ("from 0 to N"), or -1 when it names none.
 long top_of_range(const std::string& err) {
-    std::smatch m;
-    if (!std::regex_search(err, m, std::regex("from 0 to ([0-9]+)"))) return -1;
-    return std::stol(m[1]);
+    const std::string from = "from 0 to ";
+    const std::size_t at = err.find(from);
+    if (at == std::string::npos) return -1;
+    const std::size_t digits = at + from.size();
+    if (digits >= err.size() || err[digits] < '0' || err[digits] > '9') return -1;
+    return std::stol(err.substr(digits));
 }
 
 // A value of a field at the end of its step, as the runner dumps it.
