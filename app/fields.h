@@ -45,7 +45,7 @@ enum class Indexes : unsigned char {
     SlotSprite,      // a display slot's sprite object: -1 only while its objects are to be made
     SlotLabel,       // a display slot's label: the same
     SlotUpload,      // a display slot's upload: only "on" while its objects are not made
-    SheetFrame,      // a frame of the sheet that the record's text field `sheet` names
+    SheetFrame,      // a frame of the sheet that the record's text field `of` names
 };
 
 struct Bounds {
@@ -162,6 +162,7 @@ constexpr Field make_field(const char* name, Bounds bounds = {}) {
         !std::is_same_v<M, double> && !(bounds.what == Indexes::SlotUpload &&
                                          std::is_same_v<M, std::string>))
         throw "an index is a number";  // stops the build: not a constant expression
+    if (bounds.lo != 0 && bounds.lo != -1) throw "an index counts from 0, with -1 for none";
     return f;
 }
 
