@@ -112,6 +112,10 @@ struct member_traits<M R::*> {
     using type = M;
 };
 
+// Not constant expressions: named in make_field where a row is wrong.
+inline void an_index_is_a_number() {}
+inline void an_index_counts_from_0_or_minus_1() {}
+
 template <auto P>
 void* member_at(void* r) {
     using R = typename member_traits<decltype(P)>::record;
@@ -158,11 +162,12 @@ constexpr Field make_field(const char* name, Bounds bounds = {}) {
     } else {
         static_assert(sizeof(M) == 0, "a field of a type the runner cannot show");
     }
+    // A row of a table that breaks these stops the build: the call is no constant expression.
     if (bounds.what != Indexes::Nothing && !std::is_same_v<M, std::int32_t> &&
         !std::is_same_v<M, double> && !(bounds.what == Indexes::SlotUpload &&
                                          std::is_same_v<M, std::string>))
-        throw "an index is a number";  // stops the build: not a constant expression
-    if (bounds.lo != 0 && bounds.lo != -1) throw "an index counts from 0, with -1 for none";
+        detail::an_index_is_a_number();
+    if (bounds.lo != 0 && bounds.lo != -1) detail::an_index_counts_from_0_or_minus_1();
     return f;
 }
 
