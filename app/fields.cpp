@@ -10,19 +10,30 @@ namespace rf::app {
 
 namespace {
 
+// The display slots' objects: a slot's sprite object and label are made the first time it is
+// used (upload "on" until then), and from then on every step shows them or hides them.
+constexpr Bounds kSlotSprite{Indexes::SlotSprite, -1};
+constexpr Bounds kSlotLabel{Indexes::SlotLabel, -1};
+constexpr Bounds kSlotUpload{Indexes::SlotUpload};
+// The sound script's clips: -1 before they are loaded.
+constexpr Bounds kClip{Indexes::Clip, -1};
+// The projectiles' effect templates: -1 before the scene provides them.
+constexpr Bounds kEffectTemplate{Indexes::EffectTemplate, -1};
+
 // Every field of the world, in declaration order. The pools and the scene scripts have tables
 // of their own below; the platform bundle and the script pointers are not state.
 constexpr Field kMainFields[] = {
-    RF_FIELD(Main, GO_plane1),
-    RF_FIELD(Main, folder),
-    RF_FIELD(Main, txt),
-    RF_FIELD(Main, MyCanvas),
-    RF_FIELD(Main, MyText),
-    RF_FIELD(Main, layer_count),
-    RF_FIELD(Main, GO_plane1B),
-    RF_FIELD(Main, MyCanvasB),
-    RF_FIELD(Main, MyTextB),
-    RF_FIELD(Main, folderB),
+    RF_INDEX(Main, GO_plane1, scene(Indexes::SceneSprite, 0)),
+    RF_INDEX(Main, folder, scene(Indexes::SceneSprite, -1)),
+    RF_INDEX(Main, txt, scene(Indexes::SceneLabel, -1)),
+    RF_INDEX(Main, MyCanvas, scene(Indexes::SceneSprite, -1)),
+    RF_INDEX(Main, MyText, scene(Indexes::SceneLabel, 0)),
+    // It counts the slots drawn so far in the step: never more than there are.
+    RF_INDEX(Main, layer_count, slots(0, kPlanes, "a drawing order")),
+    RF_INDEX(Main, GO_plane1B, scene(Indexes::SceneSprite, 0)),
+    RF_INDEX(Main, MyCanvasB, scene(Indexes::SceneSprite, -1)),
+    RF_INDEX(Main, MyTextB, scene(Indexes::SceneLabel, 0)),
+    RF_INDEX(Main, folderB, scene(Indexes::SceneSprite, -1)),
     RF_FIELD(Main, fps),
     RF_FIELD(Main, ttt),
     RF_FIELD(Main, menu),
@@ -55,9 +66,10 @@ constexpr Field kMainFields[] = {
     RF_FIELD(Main, walking_on),
     RF_FIELD(Main, walking_tick),
     RF_FIELD(Main, dificulty),
-    RF_FIELD(Main, dificulty_rd),
+    // Drawn from 0 to the difficulty (at most 4); the enemy's clock takes it off its period.
+    RF_INDEX(Main, dificulty_rd, slots(0, 4, "a slowdown of the enemy's energy")),
     RF_FIELD(Main, dificulty_on),
-    RF_FIELD(Main, bg_random),
+    RF_INDEX(Main, bg_random, slots(0, 3, "a backdrop set")),
     RF_FIELD(Main, click_effec),
     RF_FIELD(Main, click_effect_x),
     RF_FIELD(Main, click_effect_y),
@@ -91,15 +103,24 @@ constexpr Field kMainFields[] = {
 };
 
 constexpr Field kPlaneFields[] = {
-    RF_FIELD(class8_plane, o),           RF_FIELD(class8_plane, kind),
-    RF_FIELD(class8_plane, name),        RF_FIELD(class8_plane, xx),
-    RF_FIELD(class8_plane, yy),          RF_FIELD(class8_plane, w),
-    RF_FIELD(class8_plane, h),           RF_FIELD(class8_plane, center_x),
-    RF_FIELD(class8_plane, center_y),    RF_FIELD(class8_plane, frame),
-    RF_FIELD(class8_plane, flip),        RF_FIELD(class8_plane, text),
-    RF_FIELD(class8_plane, screen_move), RF_FIELD(class8_plane, upload),
-    RF_FIELD(class8_plane, frame2),      RF_FIELD(class8_plane, idx),
-    RF_FIELD(class8_plane, GO),          RF_FIELD(class8_plane, TXT),
+    RF_FIELD(class8_plane, o),
+    RF_FIELD(class8_plane, kind),
+    RF_FIELD(class8_plane, name),
+    RF_FIELD(class8_plane, xx),
+    RF_FIELD(class8_plane, yy),
+    RF_FIELD(class8_plane, w),
+    RF_FIELD(class8_plane, h),
+    RF_FIELD(class8_plane, center_x),
+    RF_FIELD(class8_plane, center_y),
+    RF_INDEX(class8_plane, frame, frame_of("name")),
+    RF_FIELD(class8_plane, flip),
+    RF_FIELD(class8_plane, text),
+    RF_FIELD(class8_plane, screen_move),
+    RF_INDEX(class8_plane, upload, kSlotUpload),
+    RF_FIELD(class8_plane, frame2),
+    RF_FIELD(class8_plane, idx),
+    RF_INDEX(class8_plane, GO, kSlotSprite),
+    RF_INDEX(class8_plane, TXT, kSlotLabel),
 };
 
 constexpr Field kSpriteFields[] = {
@@ -127,14 +148,14 @@ constexpr Field kUnitFields[] = {
     RF_FIELD(class8_unit, size),
     RF_FIELD(class8_unit, speed),
     RF_FIELD(class8_unit, grade),
-    RF_FIELD(class8_unit, frame),
+    RF_INDEX(class8_unit, frame, frame_of("sprite")),
     RF_FIELD(class8_unit, up),
-    RF_FIELD(class8_unit, idx),
+    RF_INDEX(class8_unit, idx, slots(0, kCards - 1, "a card slot")),
     RF_FIELD(class8_unit, blood),
     RF_FIELD(class8_unit, skill_execute),
-    RF_FIELD(class8_unit, skill_ivar1),
+    RF_INDEX(class8_unit, skill_ivar1, slots(-1, kUnits - 1, "a unit slot")),
     RF_FIELD(class8_unit, skill_ivar2),
-    RF_FIELD(class8_unit, victim),
+    RF_INDEX(class8_unit, victim, slots(-1, kUnits - 1, "a unit slot")),
     RF_FIELD(class8_unit, action),
     RF_FIELD(class8_unit, action_cnt),
     RF_FIELD(class8_unit, attack),
@@ -164,7 +185,7 @@ constexpr Field kUnitFields[] = {
     RF_FIELD(class8_unit, hp_max),
     RF_FIELD(class8_unit, hp_projection),
     RF_FIELD(class8_unit, coin_effect),
-    RF_FIELD(class8_unit, scene_obj),
+    RF_INDEX(class8_unit, scene_obj, scene(Indexes::SceneSprite, -1)),
 };
 
 constexpr Field kCardFields[] = {
@@ -222,7 +243,7 @@ constexpr Field kTreeFields[] = {
     RF_FIELD(class8_tree, o),
     RF_FIELD(class8_tree, xx),
     RF_FIELD(class8_tree, yy),
-    RF_FIELD(class8_tree, frame),
+    RF_INDEX(class8_tree, frame, slots(0, 3, "a tree variant")),
 };
 
 constexpr Field kCoinPlayFields[] = {
@@ -246,15 +267,15 @@ constexpr Field kFireFields[] = {
     RF_FIELD(class8_fire, grade2),
     RF_FIELD(class8_fire, dist),
     RF_FIELD(class8_fire, damage),
-    RF_FIELD(class8_fire, victim),
+    RF_INDEX(class8_fire, victim, slots(0, kUnits - 1, "a unit slot")),
     RF_FIELD(class8_fire, victim_id),
     RF_FIELD(class8_fire, col1),
     RF_FIELD(class8_fire, col2),
     RF_FIELD(class8_fire, tick),
     RF_FIELD(class8_fire, born),
     RF_FIELD(class8_fire, die),
-    RF_FIELD(class8_fire, scene_obj),
-    RF_FIELD(class8_fire, particlesystem),
+    RF_INDEX(class8_fire, scene_obj, scene(Indexes::SceneEffect, -1)),
+    RF_INDEX(class8_fire, particlesystem, scene(Indexes::SceneEffect, -1)),
 };
 
 constexpr Field kMotionFields[] = {
@@ -274,29 +295,32 @@ constexpr Field kAdsFields[] = {
 };
 
 constexpr Field kSoundFields[] = {
-    RF_FIELD(sound_cs, bg1),
-    RF_FIELD(sound_cs, bg2),
-    RF_FIELD(sound_cs, snd_8),
-    RF_FIELD(sound_cs, snd_2),
-    RF_FIELD(sound_cs, snd_9),
-    RF_FIELD(sound_cs, snd_23),
-    RF_FIELD(sound_cs, snd_66),
-    RF_FIELD(sound_cs, snd_music_heng_jelly),
-    RF_FIELD(sound_cs, snd_Sound_2),
-    RF_FIELD(sound_cs, snd_dialogin_jelly),
-    RF_FIELD(sound_cs, snd_dialogout_jelly),
-    RF_FIELD(sound_cs, snd_64),
-    RF_FIELD(sound_cs, snd_flylizi_jelly),
-    RF_FIELD(sound_cs, snd_createdj_jelly),
-    RF_FIELD(sound_cs, snd_effect_button_fruit),
+    RF_INDEX(sound_cs, bg1, kClip),
+    RF_INDEX(sound_cs, bg2, kClip),
+    RF_INDEX(sound_cs, snd_8, kClip),
+    RF_INDEX(sound_cs, snd_2, kClip),
+    RF_INDEX(sound_cs, snd_9, kClip),
+    RF_INDEX(sound_cs, snd_23, kClip),
+    RF_INDEX(sound_cs, snd_66, kClip),
+    RF_INDEX(sound_cs, snd_music_heng_jelly, kClip),
+    RF_INDEX(sound_cs, snd_Sound_2, kClip),
+    RF_INDEX(sound_cs, snd_dialogin_jelly, kClip),
+    RF_INDEX(sound_cs, snd_dialogout_jelly, kClip),
+    RF_INDEX(sound_cs, snd_64, kClip),
+    RF_INDEX(sound_cs, snd_flylizi_jelly, kClip),
+    RF_INDEX(sound_cs, snd_createdj_jelly, kClip),
+    RF_INDEX(sound_cs, snd_effect_button_fruit, kClip),
     RF_FIELD(sound_cs, audio_srcB),
     RF_FIELD(sound_cs, audio_srcC),
 };
 
 constexpr Field kFunctionFields[] = {
-    RF_FIELD(function_cs, ps_blank_B),      RF_FIELD(function_cs, ps_arrow_B),
-    RF_FIELD(function_cs, ps_bomb_B),       RF_FIELD(function_cs, ps_bomb_explote_B),
-    RF_FIELD(function_cs, ps_population_B), RF_FIELD(function_cs, ps_ray_B),
+    RF_INDEX(function_cs, ps_blank_B, kEffectTemplate),
+    RF_INDEX(function_cs, ps_arrow_B, kEffectTemplate),
+    RF_INDEX(function_cs, ps_bomb_B, kEffectTemplate),
+    RF_INDEX(function_cs, ps_bomb_explote_B, kEffectTemplate),
+    RF_INDEX(function_cs, ps_population_B, kEffectTemplate),
+    RF_INDEX(function_cs, ps_ray_B, kEffectTemplate),
 };
 
 const RecordType kMainType{"main", kMainFields};

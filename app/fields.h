@@ -30,12 +30,45 @@ enum class FieldKind {
     Frames,    // std::vector<SpriteFrame>, read-only
 };
 
+// What a field's value indexes, when it is an index: `set` gives it only values inside what it
+// indexes. A fixed range is checked when the line is read; a range that is known only while the
+// game runs (the scene's objects, a sheet's frames) when the line is applied.
+enum class Indexes : unsigned char {
+    Nothing,         // not an index
+    Slots,           // a whole number from lo to hi: a pool slot, a variant, or a number the
+                     // game keeps inside such a range and counts on (a drawing order)
+    Clip,            // a sound clip of the sound script, from lo (-1: none)
+    SceneSprite,     // a sprite object of the scene, from lo (-1: none)
+    SceneLabel,      // a text label of the scene, from lo (-1: none)
+    SceneEffect,     // a particle effect object of the scene, from lo (-1: none)
+    EffectTemplate,  // one of the scene's effect templates, from lo (-1: none)
+    SlotSprite,      // a display slot's sprite object: -1 only while its objects are to be made
+    SlotLabel,       // a display slot's label: the same
+    SlotUpload,      // a display slot's upload: only "on" while its objects are not made
+    SheetFrame,      // a frame of the sheet that the record's text field `of` names
+};
+
+struct Bounds {
+    Indexes what = Indexes::Nothing;
+    int lo = 0;
+    int hi = 0;                 // Slots: the greatest value
+    const char* of = nullptr;   // Slots: what the number picks ("a unit slot"); SheetFrame: the
+                                // field that names the sheet
+};
+
+constexpr Bounds slots(int lo, int hi, const char* of) { return {Indexes::Slots, lo, hi, of}; }
+constexpr Bounds scene(Indexes what, int lo) { return {what, lo, 0, nullptr}; }
+constexpr Bounds frame_of(const char* sheet_field) {
+    return {Indexes::SheetFrame, 0, 0, sheet_field};
+}
+
 struct Field {
     const char* name;
     FieldKind kind;
     void* (*at)(void* record);                      // the member itself
     std::span<double> (*reals)(void* record);       // RealList only
     std::span<std::int32_t> (*ints)(void* record);  // IntList only
+    Bounds bounds{};                                // what the value indexes, if anything
 };
 
 // A record type or a scene script: its fields in declaration order.
@@ -79,6 +112,10 @@ struct member_traits<M R::*> {
     using type = M;
 };
 
+// Not constant expressions: named in make_field where a row is wrong.
+inline void an_index_is_a_number() {}
+inline void an_index_counts_from_0_or_minus_1() {}
+
 template <auto P>
 void* member_at(void* r) {
     using R = typename member_traits<decltype(P)>::record;
@@ -101,9 +138,9 @@ std::span<std::int32_t> ints_at(void* r) {
 }  // namespace detail
 
 template <auto P>
-constexpr Field make_field(const char* name) {
+constexpr Field make_field(const char* name, Bounds bounds = {}) {
     using M = typename detail::member_traits<decltype(P)>::type;
-    Field f{name, FieldKind::Real, &detail::member_at<P>, nullptr, nullptr};
+    Field f{name, FieldKind::Real, &detail::member_at<P>, nullptr, nullptr, bounds};
     if constexpr (std::is_same_v<M, double>) {
         f.kind = FieldKind::Real;
     } else if constexpr (std::is_same_v<M, std::int32_t>) {
@@ -125,10 +162,18 @@ constexpr Field make_field(const char* name) {
     } else {
         static_assert(sizeof(M) == 0, "a field of a type the runner cannot show");
     }
+    // A row of a table that breaks these stops the build: the call is no constant expression.
+    if (bounds.what != Indexes::Nothing && !std::is_same_v<M, std::int32_t> &&
+        !std::is_same_v<M, double> && !(bounds.what == Indexes::SlotUpload &&
+                                         std::is_same_v<M, std::string>))
+        detail::an_index_is_a_number();
+    if (bounds.lo != 0 && bounds.lo != -1) detail::an_index_counts_from_0_or_minus_1();
     return f;
 }
 
 }  // namespace rf::app
 
-// One line of a field table: RF_FIELD(class8_unit, hp).
+// One line of a field table: RF_FIELD(class8_unit, hp); a field that indexes something says
+// what: RF_INDEX(class8_unit, victim, slots(-1, kUnits - 1, "a unit slot")).
 #define RF_FIELD(Record, member) ::rf::app::make_field<&Record::member>(#member)
+#define RF_INDEX(Record, member, bounds) ::rf::app::make_field<&Record::member>(#member, bounds)

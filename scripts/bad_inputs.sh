@@ -78,6 +78,8 @@ head -c 600 /dev/urandom >s6.txt; try "a script of random bytes" --headless --st
 printf '10 screenshot x.png\n' >s7.txt; try "a screenshot without a renderer" --headless --store progress.db --script s7.txt
 printf '10 tap 0 0\n' >s8.txt; try "a press in a script for the bot" --headless --store progress.db --bot --script s8.txt
 printf '10 expect fps == 11\n' >s9.txt; try "an expect that fails" --headless --store progress.db --script s9.txt
+printf '5 set unit[3].victim 100\n' >sb1.txt; try "a set of a slot outside its pool" --headless --store progress.db --script sb1.txt
+printf '5 set plane[0].GO 1000000000\n' >sb2.txt; try "a set of a scene object that is not there" --headless --store progress.db --script sb2.txt
 
 echo "-- store files (the damaged file is kept beside the fresh one)"
 store_case() {  # name, how to spoil progress.db
