@@ -28,6 +28,8 @@ struct Options {
     int window_width = 0;     // --window WxH, 0 = the last run's size
     int window_height = 0;
     bool fullscreen = false;  // --fullscreen
+    bool plain = false;  // --plain: the frames as the game alone draws them, no player's layer
+    bool hints = false;  // --hints: the first battle's hints again, seen or not
 };
 
 // The asset folder to use: --assets, else "assets" next to the executable.

@@ -26,6 +26,9 @@ public:
     bool open(const std::string& file, std::string& error);
     // The start-up lines: before the scene scripts start, with the store as they will find it.
     void start(std::uint64_t seed, bool ads_on, platform::KeyValueStore& store);
+    // The sound switches the player had off when the run began, set before its first step so
+    // that the replay hears what the player heard. After start, before the first step.
+    void switches(bool sound_off, bool music_off);
     // The run has ended after the last step that ran: its step is written so that a replay
     // runs as far, and the file is closed.
     void finish(long last_step);
