@@ -329,6 +329,8 @@ bool RealtimeGame::frame() {
 
 Host& RealtimeGame::host() { return *p_->host; }
 
+LayerWatch& RealtimeGame::layer_watch() { return p_->layer_watch; }
+
 // A replay in the window: the runner plays the script, this shows it at the step rate.
 class WindowReplay final : public ScriptView {
 public:
