@@ -109,7 +109,9 @@ void FirstBattleHints::follow(const Main& m) {
     // Each hint goes once it is done; one done before its turn is passed over.
     if (current_ == Hint::BuyUnits && units_waiting(m)) current_ = Hint::DropUnits;
     if (current_ == Hint::DropUnits && !units_waiting(m)) current_ = Hint::SendArmy;
-    if (current_ == Hint::SendArmy && !m.walking_on.empty()) current_ = Hint::Skills;
+    // A tap's order starts the marker's countdown; a march under way needs no order.
+    if (current_ == Hint::SendArmy && (m.click_effec > 0 || !m.walking_on.empty()))
+        current_ = Hint::Skills;
     if (current_ == Hint::Skills && skill_running(m)) {
         current_ = Hint::None;
         seen_ = true;  // the medal's may still come in this battle
@@ -124,12 +126,14 @@ void LayerWatch::step_starting(const Main& m, const platform::Input&) {
         return;
     pressed_ = battle_button_at(m);
     why_ = refusal_of(m, pressed_);
+    food_ = m.food;
 }
 
 void LayerWatch::step_ran(const Main& m) {
-    // The skill bar marks a release it took as a button's; it did nothing for the reason seen
-    // just before the step.
-    if (pressed_ >= 0 && why_ != Refusal::None && text_is(m.mouse_on_button, "on")) {
+    // The skill bar takes every release in a button's reach while there is an army; it did
+    // nothing for the reason seen just before the step, so no energy was spent (only these
+    // buttons spend it).
+    if (pressed_ >= 0 && why_ != Refusal::None && m.food >= food_) {
         refused_button = pressed_;
         refused_why = why_;
         refused_at = m.fps;

@@ -81,6 +81,7 @@ public:
 private:
     int pressed_ = -1;
     Refusal why_ = Refusal::None;
+    double food_ = 0;  // the energy before the step
 };
 
 // Hands each step to two watchers in turn (the recorder and the layer).

@@ -176,7 +176,7 @@ void button_costs(SDL_Renderer* r, platform::TextCache& text, const Main& m,
         if (cue) {
             // Above the button, or beside the column of unit buttons at the view's left edge.
             const std::string_view why = refusal_text(watch->refused_why);
-            const float tx = i < kUnitButtonCount ? static_cast<float>(b.xx) + 150
+            const float tx = i < kUnitButtonCount ? static_cast<float>(b.xx) + 200
                                                   : static_cast<float>(b.xx);
             const float ty = i < kUnitButtonCount ? static_cast<float>(b.yy)
                                                   : static_cast<float>(b.yy) + 70;
@@ -242,12 +242,17 @@ void shop_rows(SDL_Renderer* r, platform::TextCache& text, const Main& m) {
         if (m.section_effect <= 3 * i + 30) continue;
         const float y = static_cast<float>(m.scroll_y + 165 - 155 * i);
         const float spot_y = y + 25;
-        if (spot_y > 230 || spot_y < -200) continue;
-        const bool worn = it.select > -1;
-        const std::string_view what = worn ? "Worn" : "Tap to equip";
-        const float w = 14 * static_cast<float>(what.size()) + 16;
-        box(r, 398.75f, y - 38, w, 30, worn ? Rgba{20, 70, 120, 220} : kPanel);
-        text_at(r, text, what, 20, 398.75f, y - 38);
+        if (spot_y > 218 || spot_y < -174) continue;
+        if (it.select > -1) {
+            // Under the equipped mark.
+            box(r, 398.75f, y - 38, 72, 30, Rgba{20, 70, 120, 220});
+            text_at(r, text, "Worn", 20, 398.75f, y - 38);
+        } else {
+            // Where the buy button was: the spot that equips it.
+            box(r, 398.75f, spot_y - 10, 100, 82, Rgba{240, 220, 150, 230});
+            box(r, 398.75f, spot_y - 10, 94, 76, kPanel);
+            text_at(r, text, "Tap to\nequip", 22, 398.75f, spot_y - 10);
+        }
     }
 }
 

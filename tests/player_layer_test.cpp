@@ -32,10 +32,11 @@ struct LayerWorld : test::BattleWorld {
     void step(LayerWatch& watch) {
         watch.step_starting(*m, platform.input);
         m->fps += 1;
-        m->mouse_on_button = "";
         menu_botonskill_click(*m);
-        watch.step_ran(*m);
+        // The step's end forgets the release and which button took it.
+        m->mouse_on_button = "";
         m->mouse_up = "";
+        watch.step_ran(*m);
     }
 };
 
@@ -122,8 +123,9 @@ TEST(FirstBattleHints, ComeOneAfterAnotherEachGoneOnceDone) {
     EXPECT_EQ(w.after(), Hint::DropUnits);
     w.m->boton_skill[1].number_count = 0;
     EXPECT_EQ(w.after(), Hint::SendArmy);
-    w.m->walking_on = "on..";
+    w.m->click_effec = 14;  // the order's marker
     EXPECT_EQ(w.after(), Hint::Skills);
+    w.m->click_effec = 0;
     EXPECT_FALSE(w.hints.seen());
     w.m->boton_skill[3].execute = "on";
     EXPECT_EQ(w.after(), Hint::None);
