@@ -236,7 +236,6 @@ int RealtimeGame::open(const Options& options) {
     const WindowSettings& kept = p.window.settings();
     if (kept.sound_off) host.world().mute_sound = "on";
     if (kept.music_off) host.world().mute_music = "on";
-    if (p.recording) p.recorder.switches(kept.sound_off, kept.music_off);
     p.layer_watch.hints.arm(options.hints || !kept.hints_seen);
 
     // The game itself never reads the clock: the host turns real time into fixed steps.

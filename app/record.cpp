@@ -45,16 +45,15 @@ void ScriptRecorder::start(std::uint64_t seed, bool ads_on, platform::KeyValueSt
     if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
 }
 
-void ScriptRecorder::switches(bool sound_off, bool music_off) {
-    line_.clear();
-    if (sound_off) line_ += "1 set mute_sound \"on\"\n";
-    if (music_off) line_ += "1 set mute_music \"on\"\n";
-    if (line_.empty()) return;
-    write(line_);
-    if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
-}
-
 void ScriptRecorder::step_starting(const Main& m, const platform::Input& input) {
+    if (!switches_written_) {
+        switches_written_ = true;
+        const std::string first = std::to_string(static_cast<long>(m.fps) + 1);
+        line_.clear();
+        if (m.mute_sound == "on") line_ += first + " set mute_sound \"on\"\n";
+        if (m.mute_music == "on") line_ += first + " set mute_music \"on\"\n";
+        if (!line_.empty()) write(line_);
+    }
     down_ = m.mouse_down == "on";
     up_ = m.mouse_up == "on";
     hold_ = m.mouse_hold == "on";

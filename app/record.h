@@ -26,9 +26,6 @@ public:
     bool open(const std::string& file, std::string& error);
     // The start-up lines: before the scene scripts start, with the store as they will find it.
     void start(std::uint64_t seed, bool ads_on, platform::KeyValueStore& store);
-    // The sound switches the player had off when the run began, set before its first step so
-    // that the replay hears what the player heard. After start, before the first step.
-    void switches(bool sound_off, bool music_off);
     // The run has ended after the last step that ran: its step is written so that a replay
     // runs as far, and the file is closed.
     void finish(long last_step);
@@ -37,6 +34,8 @@ public:
     enum class AdEvent { Ready, Expire, Reward };
     void ad_event(AdEvent e) { ads_.push_back(e); }
 
+    // The sound switches that are off as the first step starts are written as that step's
+    // first lines, so that the replay hears what the player heard.
     void step_starting(const Main& m, const platform::Input& input) override;
     void step_ran(const Main& m) override;
 
@@ -57,6 +56,7 @@ private:
     // Where the replay's pointer is: the runner keeps the last position it was given.
     double at_x_ = 0, at_y_ = 0;
     long last_written_ = 0;
+    bool switches_written_ = false;
     std::string line_;
 };
 

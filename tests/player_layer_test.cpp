@@ -3,7 +3,15 @@
 // each gone once it is done, and only in the first battle.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/options.h"
 #include "app/player_layer.h"
+#include "app/runner.h"
 #include "game/army/army.h"
 #include "game/core/world.h"
 #include "tests/battle_world.h"
@@ -175,6 +183,26 @@ TEST(FirstBattleHints, AreShownInOneBattleOnlyAndNotWhenSeen) {
     HintWorld unarmed;
     unarmed.hints.arm(false);
     EXPECT_EQ(unarmed.after(), Hint::None) << "seen in an earlier run";
+}
+
+// A run that starts with a switch off records it as its first step's lines, so that a replay of
+// a replay still hears what the player heard.
+TEST(RecordedSwitches, AReplayRecordedAgainKeepsTheSwitches) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("rf_switches_" + std::to_string(::getpid()) + ".txt");
+    Options o;
+    o.mode = Options::Mode::Headless;
+    o.assets = RUSHFIELD_ASSET_DIR;
+    o.record = file.string();
+    std::ostringstream out, err;
+    ASSERT_EQ(run_script(o, "1 set mute_music \"on\"\n3 tap 0 0\n", "t.txt", out, err), kExitOk)
+        << err.str();
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\n1 set mute_music \"on\"\n"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("mute_sound"), std::string::npos) << "a switch left on is not written";
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -108,6 +108,36 @@ TEST_F(LayerOnScreen, EachSideCarriesItsOwnMarkOverItsUnits) {
     renderer_->set_overlay_drawer(nullptr);
 }
 
+// Fills the whole view with one colour: a card over the game, or a line under the cards.
+class Fill final : public platform::OverlayDrawer {
+public:
+    explicit Fill(Uint8 red) : red_(red) {}
+    void draw(SDL_Renderer* r, platform::TextCache&) override {
+        SDL_SetRenderDrawColor(r, red_, 0, 0, 255);
+        SDL_RenderFillRect(r, nullptr);
+    }
+
+private:
+    Uint8 red_;
+};
+
+TEST_F(LayerOnScreen, TheCardCoversEveryOtherLayer) {
+    Fill card(200), hint(100);
+    FrontLayers layers;
+    layers.world = world_.m;
+    layers.card = &card;
+    layers.under_cards = [&hint](SDL_Renderer* r, platform::TextCache& t) { hint.draw(r, t); };
+    renderer_->set_overlay_drawer(&layers);
+    renderer_->render(scene_);
+    const SDL_Point p = mark_of(world_.unit(mine_));
+    EXPECT_EQ(rgb(renderer_->pixel(p.x + 5, p.y)).r, 200) << "the card over the marks";
+    EXPECT_EQ(rgb(renderer_->pixel(640, 700)).r, 200) << "the card over the key line";
+    layers.card = nullptr;
+    renderer_->render(scene_);
+    EXPECT_EQ(rgb(renderer_->pixel(640, 700)).r, 100) << "the key line over the marks";
+    renderer_->set_overlay_drawer(nullptr);
+}
+
 std::string run(const std::string& script, bool plain) {
     Options o;
     o.mode = Options::Mode::Offscreen;
