@@ -280,8 +280,9 @@ void draw_player_layer(SDL_Renderer* renderer, platform::TextCache& text, const 
     // Once the army is gone the result panel has the screen.
     if (text_is(m.section, sections::play) && !battle_over(m)) {
         side_marks(renderer, m);
-        button_costs(renderer, text, m, watch);
+        // The hint's rings go under the costs they point at.
         if (watch != nullptr) first_battle_hint(renderer, text, m, *watch);
+        button_costs(renderer, text, m, watch);
     }
     if (text_is(m.section, sections::item)) shop_rows(renderer, text, m);
     mute_marks(renderer, m);
