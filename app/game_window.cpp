@@ -80,6 +80,11 @@ bool GameWindow::open(const Options& options, const std::string& settings_file,
     particles_ = std::make_unique<platform::ParticleDrawer>();
     if (!scene_->init(renderer_, files, error)) return false;
     scene_->set_effect_drawer(particles_.get());
+    // The key hint lies under the advert's card, which covers the whole game.
+    layers_.under_cards = [this](SDL_Renderer* r, platform::TextCache&) {
+        if (key_hint_ && !paused_) draw_key_hint(r, *scene_);
+    };
+    scene_->set_overlay_drawer(&layers_);
     if (!settings_.fullscreen) remember_geometry();
     return true;
 }
@@ -172,11 +177,9 @@ GameWindow::Outcome GameWindow::handle(const SDL_Event& e) {
 
 void GameWindow::present(const platform::Scene& scene, bool key_hint) {
     if (background_) return;
+    key_hint_ = key_hint;
     scene_->draw(scene);
-    if (paused_)
-        draw_pause_card(renderer_, *scene_);
-    else if (key_hint)
-        draw_key_hint(renderer_, *scene_);
+    if (paused_) draw_pause_card(renderer_, *scene_);
     SDL_RenderPresent(renderer_);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/player_layer_draw.h"
 #include "app/window_settings.h"
 #include "platform/assets.h"
 #include "platform/scene.h"
@@ -45,8 +46,14 @@ public:
     // In the background there is nothing to draw on.
     bool hidden() const { return background_; }
 
-    // Draws the scene, the pause card while paused and, when asked, the key hint; presents.
+    // Draws the scene, the layers over it (the player's layer, when asked the key hint, and
+    // the advert's card) and the pause card while paused, on top of all; presents.
     void present(const platform::Scene& scene, bool key_hint);
+
+    // What is drawn over the scene: the front end says from which world and with which card.
+    FrontLayers& layers() { return layers_; }
+    // The settings as they will be written (the front end keeps its own lines up to date).
+    WindowSettings& settings() { return settings_; }
 
     // Writes the settings file; a failure is said once on stderr.
     void save_settings();
@@ -66,6 +73,8 @@ private:
     // Textures go before the renderer: these are destroyed first (see the destructor).
     std::unique_ptr<platform::SceneRenderer> scene_;
     std::unique_ptr<platform::ParticleDrawer> particles_;
+    FrontLayers layers_;
+    bool key_hint_ = false;
     std::string settings_file_;
     WindowSettings settings_;
     bool paused_ = false;

@@ -23,7 +23,8 @@ const char* usage() {
     return "usage: rushfield [--headless | --offscreen] [--seed N] [--steps N] [--script FILE]\n"
            "                 [--record FILE] [--store FILE] [--ads on|off] [--ads-config FILE]\n"
            "                 [--assets DIR] [--window WxH] [--fullscreen] [--bot [SEED]]\n"
-           "                 [--save-log FD] [--verbose] [--help] [--version]\n"
+           "                 [--save-log FD] [--verbose] [--plain] [--hints] [--help]\n"
+           "                 [--version]\n"
            "\n"
            "  (no mode)      play in a window, in real time, with sound\n"
            "  --headless     no window, no audio, no rendering: one frame and one step per turn\n"
@@ -52,6 +53,9 @@ const char* usage() {
            "                 `try N KEY i|s VALUE` before it, `saved N` once it is on disk\n"
            "  --verbose      also print the game's own debug lines (adverts asked for) and, when\n"
            "                 no window opens, the video driver's reason\n"
+           "  --plain        draw only the game's own frame: no side marks, costs, hints or\n"
+           "                 switch marks over it\n"
+           "  --hints        show the first battle's hints in the next battle, even if seen\n"
            "  --help         print this text\n"
            "  --version      print the version\n"
            "\n"
@@ -197,6 +201,9 @@ ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::s
         } else if (arg == "--verbose") {
             if (!no_value()) return ParseOutcome::Error;
             o.verbose = true;
+        } else if (arg == "--plain" || arg == "--hints") {
+            if (!no_value()) return ParseOutcome::Error;
+            (arg == "--plain" ? o.plain : o.hints) = true;
         } else if (arg == "--ads") {
             if (!take_value(v)) return ParseOutcome::Error;
             o.ads_given = true;

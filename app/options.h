@@ -29,6 +29,8 @@ struct Options {
     int window_height = 0;
     bool fullscreen = false;  // --fullscreen
     bool verbose = false;     // --verbose: the game's own debug lines and SDL's reasons on stderr
+    bool plain = false;  // --plain: the frames as the game alone draws them, no player's layer
+    bool hints = false;  // --hints: the first battle's hints again, seen or not
 };
 
 // The asset folder to use: --assets, else "assets" next to the executable.

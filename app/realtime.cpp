@@ -17,6 +17,7 @@
 #include "app/save_log.h"
 #include "app/host.h"
 #include "app/keys.h"
+#include "app/player_layer.h"
 #include "app/record.h"
 #include "app/runner.h"
 #include "game/core/names.h"
@@ -42,6 +43,13 @@ namespace {
 std::uint64_t clock_seed() {
     return static_cast<std::uint64_t>(
         std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+// The window's file keeps the sound switches and the hints as they are now.
+void remember_switches(WindowSettings& s, const Main& m, const LayerWatch& watch) {
+    s.sound_off = text_is(m.mute_sound, "on");
+    s.music_off = text_is(m.mute_music, "on");
+    if (watch.hints.seen()) s.hints_seen = true;
 }
 
 int cannot_start(const std::string& why) {
@@ -121,6 +129,9 @@ struct RealtimeGame::Parts {
     ScriptRecorder recorder;
     RecordingAds recording_ads;
     bool recording = false;
+    // What the player's layer follows of the steps: refused presses, the first battle's hints.
+    LayerWatch layer_watch;
+    std::unique_ptr<BothWatchers> watchers;
     std::unique_ptr<Host> host;
     GameWindow window;
     Uint64 last = 0;
@@ -206,7 +217,9 @@ int RealtimeGame::open(const Options& options) {
     p.host = std::make_unique<Host>(devices, seed);
     Host& host = *p.host;
     host.stop_after = options.steps_given ? options.steps : 0;
-    if (p.recording) host.watcher = &p.recorder;
+    p.watchers = std::make_unique<BothWatchers>(p.recording ? &p.recorder : nullptr,
+                                                options.plain ? nullptr : &p.layer_watch);
+    if (p.recording || !options.plain) host.watcher = p.watchers.get();
     std::string error;
     if (!setup_ads(options, host.world().ads, error)) {
         std::fprintf(stderr, "rushfield: %s\n", error.c_str());
@@ -218,7 +231,16 @@ int RealtimeGame::open(const Options& options) {
     if (!p.window.open(options, window_settings_file(progress), p.files, error))
         return no_display(error.c_str(), options.verbose);
     p.window.scene_renderer().set_log(&p.log);
-    p.window.scene_renderer().set_overlay_drawer(&p.ad_card);
+    FrontLayers& layers = p.window.layers();
+    layers.layer_on = !options.plain;
+    layers.world = &host.world();
+    layers.watch = &p.layer_watch;
+    layers.card = &p.ad_card;
+    // The player's switches as the last run left them, before the first step.
+    const WindowSettings& kept = p.window.settings();
+    if (kept.sound_off) host.world().mute_sound = "on";
+    if (kept.music_off) host.world().mute_music = "on";
+    p.layer_watch.hints.arm(options.hints || !kept.hints_seen);
 
     // The game itself never reads the clock: the host turns real time into fixed steps.
     host.move_particles(true);
@@ -294,6 +316,7 @@ bool RealtimeGame::frame() {
     }
     p.ads.advance(std::min(elapsed, kMaxEffectSeconds));
     p.host->turn(elapsed);
+    remember_switches(p.window.settings(), p.host->world(), p.layer_watch);
     p.attract.idle(elapsed, p.host->world(), *p.store);
     p.since_retry += elapsed;
     if (p.store->kept() > 0 && p.since_retry >= kStoreRetrySeconds) {
@@ -308,6 +331,8 @@ bool RealtimeGame::frame() {
 }
 
 Host& RealtimeGame::host() { return *p_->host; }
+
+LayerWatch& RealtimeGame::layer_watch() { return p_->layer_watch; }
 
 // A replay in the window: the runner plays the script, this shows it at the step rate.
 class WindowReplay final : public ScriptView {
@@ -325,6 +350,12 @@ public:
         ticks_per_second_ = static_cast<double>(SDL_GetPerformanceFrequency());
         due_ = SDL_GetPerformanceCounter();
         return true;
+    }
+
+    void show_layer(const Main& m, const LayerWatch* watch) override {
+        window_.layers().world = &m;
+        window_.layers().watch = watch;
+        window_.layers().layer_on = watch != nullptr;
     }
 
     void show(const platform::Scene& scene) override {

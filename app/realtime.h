@@ -16,6 +16,7 @@ namespace rf::app {
 
 class Host;
 class Attract;
+class LayerWatch;
 
 class RealtimeGame {
 public:
@@ -36,6 +37,8 @@ public:
     Host& host();
     bool paused() const;
     Attract* attract();
+    // What the player's layer follows of the steps (for tests).
+    LayerWatch& layer_watch();
 
     // Offers what the disk could not take yet to it again; done at the close, in the
     // background and every kStoreRetrySeconds while something waits.

@@ -46,6 +46,14 @@ void ScriptRecorder::start(std::uint64_t seed, bool ads_on, platform::KeyValueSt
 }
 
 void ScriptRecorder::step_starting(const Main& m, const platform::Input& input) {
+    if (!switches_written_) {
+        switches_written_ = true;
+        const std::string first = std::to_string(static_cast<long>(m.fps) + 1);
+        line_.clear();
+        if (m.mute_sound == "on") line_ += first + " set mute_sound \"on\"\n";
+        if (m.mute_music == "on") line_ += first + " set mute_music \"on\"\n";
+        if (!line_.empty()) write(line_);
+    }
     down_ = m.mouse_down == "on";
     up_ = m.mouse_up == "on";
     hold_ = m.mouse_hold == "on";

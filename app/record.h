@@ -34,6 +34,8 @@ public:
     enum class AdEvent { Ready, Expire, Reward };
     void ad_event(AdEvent e) { ads_.push_back(e); }
 
+    // The sound switches that are off as the first step starts are written as that step's
+    // first lines, so that the replay hears what the player heard.
     void step_starting(const Main& m, const platform::Input& input) override;
     void step_ran(const Main& m) override;
 
@@ -54,6 +56,7 @@ private:
     // Where the replay's pointer is: the runner keeps the last position it was given.
     double at_x_ = 0, at_y_ = 0;
     long last_written_ = 0;
+    bool switches_written_ = false;
     std::string line_;
 };
 

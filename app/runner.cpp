@@ -9,6 +9,7 @@
 #include "app/bot.h"
 #include "app/host.h"
 #include "app/paths.h"
+#include "app/player_layer.h"
 #include "app/record.h"
 #include "app/save_log.h"
 #include "app/script.h"
@@ -20,6 +21,7 @@
 #include "platform/memory_store.h"
 #include "platform/stream_log.h"
 #if RUSHFIELD_HAVE_SDL
+#include "app/player_layer_draw.h"
 #include "platform/ads/house_ad_card.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/offscreen.h"
@@ -263,6 +265,11 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
         }
     }
     if (!options.record.empty()) host.watcher = &recorder;
+    // Where frames are drawn, the player's layer follows the steps over them; it only reads.
+    LayerWatch layer_watch;
+    layer_watch.hints.arm(options.hints);
+    BothWatchers watchers(options.record.empty() ? nullptr : &recorder, &layer_watch);
+    if ((offscreen || view != nullptr) && !options.plain) host.watcher = &watchers;
     // However the run ends, the recording says how far it went.
     struct Finish {
         ScriptRecorder* recorder;
@@ -296,7 +303,12 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
         };
     }
     platform::HouseAdCard ad_card(pc.house);
-    if (renderer) renderer->set_overlay_drawer(&ad_card);
+    FrontLayers front;
+    front.layer_on = !options.plain;
+    front.world = &m;
+    front.watch = &layer_watch;
+    front.card = &ad_card;
+    if (renderer) renderer->set_overlay_drawer(&front);
 #else
     if (offscreen) {
         err << "--offscreen needs the renderer, and this build has none (configured with "
@@ -311,6 +323,7 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
         }
         host.move_particles(true);
         host.show = [view](const platform::Scene& scene) { view->show(scene); };
+        view->show_layer(m, options.plain ? nullptr : &layer_watch);
     }
 
     std::unique_ptr<Bot> bot;
@@ -425,6 +438,7 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
                         return kExitEnvironment;
                     }
                     renderer->show_particles();
+                    renderer->set_overlay_drawer(&front);
                 }
                 if (view != nullptr) renderer->render(host.scene);
                 if (!renderer->write_png(d.file, error)) {

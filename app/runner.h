@@ -14,7 +14,13 @@ class MixerAudio;
 class Scene;
 }  // namespace rf::platform
 
+namespace rf {
+struct Main;
+}
+
 namespace rf::app {
+
+class LayerWatch;
 
 // A window that shows a scripted run as it plays, in real time: the desktop's --script. The
 // script is the input; the window keeps only its own keys (pause, full screen) and its close.
@@ -30,6 +36,12 @@ public:
     // Waits until the next step is due, keeping the window alive meanwhile (paused, resized);
     // false once the player has closed it.
     virtual bool wait_for_step() = 0;
+    // Draws the player's layer over the run's frames from this world and watch; none: the
+    // frames as the game alone draws them. Said once the window is open.
+    virtual void show_layer(const Main& m, const LayerWatch* watch) {
+        (void)m;
+        (void)watch;
+    }
 };
 
 // Runs --headless or --offscreen with the script named in options (or none). Dumps and call

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ad_setup.h"
@@ -25,6 +26,8 @@
 #include "app/keys.h"
 #include "app/options.h"
 #include "app/paths.h"
+#include "app/player_layer.h"
+#include "app/player_layer_draw.h"
 #include "game/core/world.h"
 #include "platform/ads/house_ad_card.h"
 #include "platform/ads/house_ads.h"
@@ -55,6 +58,37 @@ struct FrameFigures {
     double interval_ms_max = 0;
 };
 
+// The player's own switches, kept in the browser's storage under keys of their own, never in
+// the progress store: "1" on, anything else off.
+struct PageSwitches {
+    static constexpr const char* kSoundOff = "rushfield-player/sound_off";
+    static constexpr const char* kMusicOff = "rushfield-player/music_off";
+    static constexpr const char* kHintsSeen = "rushfield-player/hints_seen";
+    bool sound_off = false, music_off = false, hints_seen = false;
+
+    static bool read(platform::StorageArea* area, const char* key) {
+        if (area == nullptr) return false;
+        const std::optional<std::string> v = area->get(key);
+        return v.has_value() && *v == "1";
+    }
+    void load(platform::StorageArea* area) {
+        sound_off = read(area, kSoundOff);
+        music_off = read(area, kMusicOff);
+        hints_seen = read(area, kHintsSeen);
+    }
+    // Writes what changed since the last look.
+    void follow(platform::StorageArea* area, const Main& m, const LayerWatch& watch) {
+        auto keep = [area](const char* key, bool& kept, bool now) {
+            if (kept == now) return;
+            kept = now;
+            if (area != nullptr) area->set(key, now ? "1" : "0");
+        };
+        keep(kSoundOff, sound_off, m.mute_sound == "on");
+        keep(kMusicOff, music_off, m.mute_music == "on");
+        if (watch.hints.seen()) keep(kHintsSeen, hints_seen, true);
+    }
+};
+
 // Everything the page's game holds. It lives as long as the page, on the heap: the browser's
 // loop returns from main without unwinding it.
 struct Page {
@@ -71,6 +105,10 @@ struct Page {
     platform::HouseAds ads;
     // An advert's card covers the game and takes the pointer and the back key while it is up.
     platform::HouseAdCard ad_card{ads};
+    // The player's layer over the game's frame, and what it follows of the steps.
+    FrontLayers layers;
+    LayerWatch layer_watch;
+    PageSwitches switches;
     std::unique_ptr<Host> host;
 
     SDL_Window* window = nullptr;
@@ -126,6 +164,7 @@ void frame(void* arg) {
     const double elapsed = first ? kStepSeconds : interval_ms / 1000.0;
     p.ads.advance(std::min(elapsed, kMaxEffectSeconds));
     p.figures.steps += p.host->turn(elapsed);  // draws and presents the frame
+    p.switches.follow(p.storage.get(), p.host->world(), p.layer_watch);
     if (p.host->app.quit_requested()) {
         stop(p);
         return;
@@ -197,7 +236,17 @@ int run_page(const Options& options) {
     if (!p.renderer.init(p.sdl_renderer, p.files, error)) return fail(error, kExitEnvironment);
     p.renderer.set_log(&p.log);
     p.renderer.set_effect_drawer(&p.particles);
-    p.renderer.set_overlay_drawer(&p.ad_card);
+    p.layers.layer_on = !options.plain;
+    p.layers.world = &host.world();
+    p.layers.watch = &p.layer_watch;
+    p.layers.card = &p.ad_card;
+    p.renderer.set_overlay_drawer(&p.layers);
+    if (!options.plain) host.watcher = &p.layer_watch;
+    // The player's switches as the last visit left them, before the first step.
+    p.switches.load(p.storage.get());
+    if (p.switches.sound_off) host.world().mute_sound = "on";
+    if (p.switches.music_off) host.world().mute_music = "on";
+    p.layer_watch.hints.arm(options.hints || !p.switches.hints_seen);
 
     // The game itself never reads the clock: the host turns the frames' time into fixed steps.
     host.move_particles(true);
@@ -288,8 +337,8 @@ int main(int argc, char** argv) {
     using namespace rf::app;
     Options options;
     std::string error;
-    // The page passes its query's seed, steps and ads switch as arguments; anything else is a
-    // mistake of the page.
+    // The page passes its query's seed, steps, ads switch and plain as arguments; anything else
+    // is a mistake of the page.
     if (parse_options(argc, argv, options, error) != ParseOutcome::Run)
         return fail(error.empty() ? "unexpected arguments" : error, kExitBadInput);
     return run_page(options);

@@ -38,6 +38,9 @@ std::string format_window_settings(const WindowSettings& s) {
         t += "y " + std::to_string(s.y) + "\n";
     }
     t += std::string("fullscreen ") + (s.fullscreen ? "1" : "0") + "\n";
+    t += std::string("sound_off ") + (s.sound_off ? "1" : "0") + "\n";
+    t += std::string("music_off ") + (s.music_off ? "1" : "0") + "\n";
+    t += std::string("hints_seen ") + (s.hints_seen ? "1" : "0") + "\n";
     return t;
 }
 
@@ -66,6 +69,9 @@ WindowSettings parse_window_settings(std::string_view text) {
         if (key == "x" && offset) has_x = true, x = v;
         if (key == "y" && offset) has_y = true, y = v;
         if (key == "fullscreen" && (v == 0 || v == 1)) s.fullscreen = v == 1;
+        if (key == "sound_off" && (v == 0 || v == 1)) s.sound_off = v == 1;
+        if (key == "music_off" && (v == 0 || v == 1)) s.music_off = v == 1;
+        if (key == "hints_seen" && (v == 0 || v == 1)) s.hints_seen = v == 1;
     }
     // Half a position places the window nowhere in particular: centre it instead.
     if (has_x && has_y) {

@@ -1,7 +1,8 @@
 #pragma once
 // The window's place, size and full-screen state, kept across runs in a small text file of its
-// own beside the progress store (never in it: the store holds progress only). A missing or
-// damaged file gives the defaults; a value out of range is ignored on its own.
+// own beside the progress store (never in it: the store holds progress only), with the sound
+// switches and whether the first battle's hints were seen. A missing or damaged file gives the
+// defaults; a value out of range or a damaged line is ignored on its own.
 
 #include <string>
 #include <string_view>
@@ -14,6 +15,11 @@ struct WindowSettings {
     bool has_position = false;  // false: centred on the first display
     int x = 0, y = 0;
     bool fullscreen = false;
+    // The player's own switches, kept with the window's: sound effects and music off, and
+    // whether the first battle's hints have been seen.
+    bool sound_off = false;
+    bool music_off = false;
+    bool hints_seen = false;
 
     bool operator==(const WindowSettings&) const = default;
 };

@@ -2,7 +2,8 @@
 # Compares two builds of the game byte for byte: long headless monkey games with dumps of the
 # whole world, offscreen ones with screenshots, the every-screen script and every scenario
 # script of the tests. Each build runs with its own asset folder (ASSETS_A, ASSETS_B; default:
-# "assets" next to each binary).
+# "assets" next to each binary). EXTRA_B adds arguments to every run of the new build, for
+# example EXTRA_B=--plain to compare its frames without the player's layer.
 #   bash bench/scripts/identity.sh OLD_BINARY NEW_BINARY [WORKDIR]
 set -u
 a=$(realpath "$1")
@@ -14,6 +15,7 @@ assets_a=${ASSETS_A:-$(dirname "$a")/assets}
 assets_b=${ASSETS_B:-$(dirname "$b")/assets}
 seeds=${SEEDS:-"1 7 11 23 42"}
 steps=${STEPS:-30000}
+read -r -a extra_b <<<"${EXTRA_B:-}"
 shot_steps=${SHOT_STEPS:-3000}
 rm -rf "$work" && mkdir -p "$work"
 fail=0
@@ -31,7 +33,7 @@ run() {  # name args... (stdout, stderr and exit status of each build)
     local name=$1
     shift
     (cd "$work" && "$a" "$@" --assets "$assets_a" >"$name.a.out" 2>"$name.a.err"; echo "rc=$?" >>"$name.a.err")
-    (cd "$work" && "$b" "$@" --assets "$assets_b" >"$name.b.out" 2>"$name.b.err"; echo "rc=$?" >>"$name.b.err")
+    (cd "$work" && "$b" "$@" "${extra_b[@]}" --assets "$assets_b" >"$name.b.out" 2>"$name.b.err"; echo "rc=$?" >>"$name.b.err")
     same "$name stdout" "$work/$name.a.out" "$work/$name.b.out"
     same "$name stderr" "$work/$name.a.err" "$work/$name.b.err"
 }
@@ -50,7 +52,7 @@ for s in $seeds; do
             --shots "$work/shots$s.$side" >"$work/shots$s.$side.txt"
     done
     (cd "$work" && "$a" --offscreen --seed "$s" --script "shots$s.a.txt" --assets "$assets_a" >"off$s.a.out" 2>&1)
-    (cd "$work" && "$b" --offscreen --seed "$s" --script "shots$s.b.txt" --assets "$assets_b" >"off$s.b.out" 2>&1)
+    (cd "$work" && "$b" "${extra_b[@]}" --offscreen --seed "$s" --script "shots$s.b.txt" --assets "$assets_b" >"off$s.b.out" 2>&1)
     same "offscreen-seed$s stdout" "$work/off$s.a.out" "$work/off$s.b.out"
     n=0
     for f in "$work/shots$s.a"/*.png; do
@@ -72,7 +74,7 @@ for side in a b; do
     done
 done
 (cd "$work" && "$a" --offscreen --script every.a.txt --assets "$assets_a" >every.a.out 2>&1)
-(cd "$work" && "$b" --offscreen --script every.b.txt --assets "$assets_b" >every.b.out 2>&1)
+(cd "$work" && "$b" "${extra_b[@]}" --offscreen --script every.b.txt --assets "$assets_b" >every.b.out 2>&1)
 same "every-screen stdout" "$work/every.a.out" "$work/every.b.out"
 n=0
 for f in "$work/every.a"/*.png; do
@@ -103,7 +105,7 @@ for side in a b; do
 done
 for s in $seeds; do
     (cd "$work" && "$a" --offscreen --seed "$s" --script glow.a.txt --assets "$assets_a" >glow$s.a.out 2>&1)
-    (cd "$work" && "$b" --offscreen --seed "$s" --script glow.b.txt --assets "$assets_b" >glow$s.b.out 2>&1)
+    (cd "$work" && "$b" "${extra_b[@]}" --offscreen --seed "$s" --script glow.b.txt --assets "$assets_b" >glow$s.b.out 2>&1)
     same "glow-seed$s stdout" "$work/glow$s.a.out" "$work/glow$s.b.out"
     n=0
     for f in "$work/glow.a"/*.png; do
