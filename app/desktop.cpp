@@ -2,11 +2,15 @@
 // frame after another until the game quits or the window closes.
 
 #include <SDL.h>
+#include <signal.h>
 
+#include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "app/exit_codes.h"
+#include "app/outputs.h"
 #include "app/realtime.h"
 
 namespace rf::app {
@@ -19,9 +23,26 @@ constexpr double kMinFrameSeconds = 1.0 / 240.0;
 struct SdlVideo {
     ~SdlVideo() { SDL_Quit(); }
 };
+
+// A closed terminal (SIGHUP) ends the game as SIGTERM and SIGINT do, which SDL turns into a
+// quit event: the loop sees the flag and sends the same event, so that the window's size and
+// the kept saves are written on the way out.
+volatile std::sig_atomic_t hung_up = 0;
+void on_hangup(int) { hung_up = 1; }
 }  // namespace
 
 int run_realtime(const Options& options) {
+    {
+        // Before SDL opens anything (the display's connection takes a descriptor): a save log
+        // on a descriptor that is not open is refused, never given to whatever opens next.
+        std::string why;
+        const RunFiles files{options.script.empty() ? store_file(options) : options.store,
+                             options.script};
+        if (!check_outputs(options, files, why)) {
+            std::fprintf(stderr, "rushfield: %s\n", why.c_str());
+            return kExitBadInput;
+        }
+    }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touch is read as touch, never twice
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
@@ -45,11 +66,21 @@ int run_realtime(const Options& options) {
 
     if (!options.script.empty()) return replay_in_window(options, std::cout, std::cerr);
 
+    struct sigaction hangup {};
+    hangup.sa_handler = on_hangup;
+    sigemptyset(&hangup.sa_mask);
+    ::sigaction(SIGHUP, &hangup, nullptr);
     RealtimeGame game;
     if (int status = game.open(options); status != kExitOk) return status;
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     while (true) {
         const Uint64 start = SDL_GetPerformanceCounter();
+        if (hung_up != 0) {
+            hung_up = 0;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
         if (!game.frame()) break;
         double spent =
             static_cast<double>(SDL_GetPerformanceCounter() - start) / ticks_per_second;

@@ -212,7 +212,7 @@ int RealtimeGame::open(const Options& options) {
 
     // The window opens only once the game has started, so a missing asset shows no window.
     if (!p.window.open(options, window_settings_file(progress), p.files, error))
-        return no_display(error.c_str());
+        return p.window.failed_on_files() ? cannot_start(error) : no_display(error.c_str());
     p.window.scene_renderer().set_log(&p.log);
     p.window.scene_renderer().set_overlay_drawer(&p.ad_card);
 

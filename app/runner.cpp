@@ -1,6 +1,5 @@
 #include "app/runner.h"
 
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -8,6 +7,7 @@
 #include "app/ad_setup.h"
 #include "app/bot.h"
 #include "app/host.h"
+#include "app/outputs.h"
 #include "app/paths.h"
 #include "app/record.h"
 #include "app/save_log.h"
@@ -15,6 +15,7 @@
 #include "game/core/world.h"
 #include "platform/ads/house_ads.h"
 #include "platform/assets.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/keeping_store.h"
 #include "platform/memory_store.h"
@@ -111,18 +112,11 @@ ScriptRules script_rules(const Options& options, const ScriptView* view) {
     return rules;
 }
 
-bool read_file(const std::string& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    text.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(text.data(), size)) || size == 0;
-}
-
 int run_parsed(const Options& options, const Script& script, std::string_view name,
                std::ostream& out, std::ostream& err, ScriptView* view);
+int run_steps(const Options& options, const Script& script, std::string_view name,
+              std::ostream& out, std::ostream& err, ScriptView* view, ScriptRecorder& recorder,
+              long& ran);
 
 bool compare(const Value& actual, Command::Op op, const Value& expected) {
     using K = Value::Kind;
@@ -182,6 +176,22 @@ namespace {
 
 int run_parsed(const Options& options, const Script& script, std::string_view name,
                std::ostream& out, std::ostream& err, ScriptView* view) {
+    ScriptRecorder recorder;
+    long ran = 0;
+    int status = run_steps(options, script, name, out, err, view, recorder, ran);
+    // However the run ended, the recording says how far it went; one that could not be
+    // written is the run's failure.
+    std::string error;
+    if (!recorder.finish(ran, error)) {
+        err << error << '\n';
+        if (status == kExitOk || status == kExitExpectFailed) status = kExitBadInput;
+    }
+    return status;
+}
+
+int run_steps(const Options& options, const Script& script, std::string_view name,
+              std::ostream& out, std::ostream& err, ScriptView* view, ScriptRecorder& recorder,
+              long& ran) {
     const bool offscreen = options.mode == Options::Mode::Offscreen;
     std::string error;
     long last = options.steps_given       ? options.steps
@@ -241,7 +251,6 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
         }
         log_saves(keeping, options.save_log_fd);
     }
-    ScriptRecorder recorder;
     RecordingAds recording_ads(pc.network(), recorder);
     if (!options.record.empty()) {
         if (!recorder.open(options.record, error)) {
@@ -263,14 +272,12 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
         }
     }
     if (!options.record.empty()) host.watcher = &recorder;
-    // However the run ends, the recording says how far it went.
-    struct Finish {
-        ScriptRecorder* recorder;
+    // However the run ends, the recording is told how far it went.
+    struct Ran {
+        long& at;
         const Main& m;
-        ~Finish() {
-            if (recorder != nullptr) recorder->finish(static_cast<long>(m.fps));
-        }
-    } finish{options.record.empty() ? nullptr : &recorder, m};
+        ~Ran() { at = static_cast<long>(m.fps); }
+    } ran_to{ran, m};
     if (!host.start(error)) {
         err << error << '\n';
         return kExitEnvironment;
@@ -429,7 +436,7 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
                 if (view != nullptr) renderer->render(host.scene);
                 if (!renderer->write_png(d.file, error)) {
                     err << name << ":" << d.line << ": step " << step << ": " << error << '\n';
-                    return kExitEnvironment;
+                    return kExitBadInput;  // an output that cannot be written
                 }
 #endif
             }
@@ -456,18 +463,37 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
 }
 
 int run_file(const Options& options, std::ostream& out, std::ostream& err, ScriptView* view) {
+    // What the run writes is checked before anything is read or opened.
+    const RunFiles files{options.store, options.script};
+    std::string why;
+    if (!check_outputs(options, files, why)) {
+        err << why << '\n';
+        return kExitBadInput;
+    }
     if (options.script.empty()) return run_parsed(options, Script{}, "(no script)", out, err, view);
     Script script;
     {
         // The text is read in one piece and let go once it is parsed: only the commands stay.
-        std::string text;
-        if (!read_file(options.script, text)) {
-            err << "cannot read the script '" << options.script << "'\n";
+        std::string text, why;
+        // A pipe (`--script <(...)`) is read to its end as a file is; either is bounded.
+        if (platform::read_local_file(options.script, text, platform::FileSource::kWhole,
+                                      kMaxScriptBytes, true, why) != platform::LocalRead::Read) {
+            err << "cannot read the script '" << options.script << "'";
+            if (!why.empty()) err << ": " << why;
+            err << '\n';
             return kExitBadInput;
         }
         std::string error;
         if (!parse_script(text, options.script, script_rules(options, view), script, error)) {
             err << error << '\n';
+            return kExitBadInput;
+        }
+    }
+    for (const Command& c : script.commands) {
+        if (c.verb != Command::Verb::Screenshot) continue;
+        const CommandDetail& d = script.detail(c);
+        if (!check_output("screenshot", d.file, files, why)) {
+            err << options.script << ":" << d.line << ": " << why << '\n';
             return kExitBadInput;
         }
     }

@@ -339,6 +339,10 @@ bool parse_script(std::string_view text, std::string_view name, const ScriptRule
             error = std::string(name) + ":" + std::to_string(line_no) + ": " + what;
             return false;
         };
+        if (line.size() > kMaxScriptLine)
+            return fail("the line is " + std::to_string(line.size()) +
+                        " bytes long; a line may have at most " +
+                        std::to_string(kMaxScriptLine) + " (1 MiB)");
         if (!split_words(line, words, why)) return fail(why);
         if (words.empty()) continue;
         if (words.size() < 2) return fail("expected `STEP VERB ARGS...`");

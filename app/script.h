@@ -76,6 +76,11 @@ struct Script {
     const CommandDetail& detail(const Command& c) const { return details[c.detail]; }
 };
 
+// The longest script read: a recorded day of play is well under this.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 30;
+// The longest line a script may have.
+inline constexpr std::size_t kMaxScriptLine = std::size_t{1} << 20;
+
 struct ScriptRules {
     bool screenshots = false;  // a renderer exists, so `screenshot` can work
     bool presses = true;       // pointer and back-key lines may be given (not with --bot)
