@@ -358,7 +358,7 @@ int run_steps(const Options& options, const Script& script, std::string_view nam
                     break;
                 case Command::Verb::Set: {
                     const CommandDetail& d = script.detail(c);
-                    if (!assign(d.paths[0], d.value, m, error)) {
+                    if (!assign(script.path(d), script.value(d), m, error)) {
                         err << name << ":" << d.line << ": step " << step << ": " << error << '\n';
                         return kExitBadInput;
                     }
@@ -367,7 +367,7 @@ int run_steps(const Options& options, const Script& script, std::string_view nam
                 case Command::Verb::Call: {
                     const CommandDetail& d = script.detail(c);
                     Value result;
-                    if (d.routine->run(m, d.args.data(), result)) {
+                    if (d.routine->run(m, script.extra(d).args.data(), result)) {
                         line = "{\"step\":";
                         write_json_number(line, static_cast<double>(step));
                         line += ",\"call\":";
@@ -406,7 +406,8 @@ int run_steps(const Options& options, const Script& script, std::string_view nam
             if (c.verb == Command::Verb::Dump) {
                 line = "{\"step\":";
                 write_json_number(line, static_cast<double>(step));
-                for (const Path& p : d.paths) {
+                for (std::uint32_t i = 0; i < d.path_count; ++i) {
+                    const Path& p = script.path(d, i);
                     line += ',';
                     write_json_text(line, p.text);
                     line += ':';
@@ -415,9 +416,10 @@ int run_steps(const Options& options, const Script& script, std::string_view nam
                 line += "}\n";
                 out << line;
             } else if (c.verb == Command::Verb::Expect) {
-                Value actual = evaluate(d.paths[0], probes);
-                if (!compare(actual, d.op, d.value)) {
-                    err << "step " << step << ": expect " << d.source << " failed (actual "
+                Value actual = evaluate(script.path(d), probes);
+                if (!compare(actual, d.op, script.value(d))) {
+                    err << "step " << step << ": expect " << script.extra(d).source
+                        << " failed (actual "
                         << to_json(actual) << ")\n";
                     failed = true;
                 }
@@ -434,7 +436,7 @@ int run_steps(const Options& options, const Script& script, std::string_view nam
                     renderer->show_particles();
                 }
                 if (view != nullptr) renderer->render(host.scene);
-                if (!renderer->write_png(d.file, error)) {
+                if (!renderer->write_png(script.extra(d).file, error)) {
                     err << name << ":" << d.line << ": step " << step << ": " << error << '\n';
                     return kExitBadInput;  // an output that cannot be written
                 }
@@ -448,8 +450,8 @@ int run_steps(const Options& options, const Script& script, std::string_view nam
             // A script that meant to quit has nothing left to check; one that did not must fail.
             for (std::size_t i = end; i < commands.size(); ++i) {
                 if (commands[i].verb != Command::Verb::Expect || commands[i].step > last) continue;
-                err << "step " << commands[i].step << ": expect " << script.detail(commands[i]).source
-                    << " not checked: the game quit at step " << step << '\n';
+                err << "step " << commands[i].step << ": expect "
+                    << script.extra(script.detail(commands[i])).source << " not checked: the game quit at step " << step << '\n';
                 failed = true;
             }
             break;
@@ -492,7 +494,7 @@ int run_file(const Options& options, std::ostream& out, std::ostream& err, Scrip
     for (const Command& c : script.commands) {
         if (c.verb != Command::Verb::Screenshot) continue;
         const CommandDetail& d = script.detail(c);
-        if (!check_output("screenshot", d.file, files, why)) {
+        if (!check_output("screenshot", script.extra(d).file, files, why)) {
             err << options.script << ":" << d.line << ": " << why << '\n';
             return kExitBadInput;
         }

@@ -40,5 +40,34 @@ TEST(ScriptStoreLine, TakesEvery32BitWholeNumberAndNothingBeyond) {
     }
 }
 
+// A path or a value written again is the one kept the first time, and every line is still
+// checked for itself: a path that was fine on one line is refused on another where its value
+// does not fit.
+TEST(ScriptTables, APathOrValueWrittenAgainIsKeptOnceAndEachLineStillChecked) {
+    Script script;
+    std::string error;
+    ASSERT_TRUE(parse_script("1 set gold 5\n2 dump gold fps gold\n3 expect gold == 5\n"
+                             "4 set gold 5\n",
+                             "s.txt", ScriptRules{}, script, error))
+        << error;
+    EXPECT_EQ(script.paths.size(), 2u) << "gold and fps";
+    EXPECT_EQ(script.values.size(), 1u) << "5";
+    ASSERT_EQ(script.commands.size(), 4u);
+    const CommandDetail& dump = script.detail(script.commands[1]);
+    ASSERT_EQ(dump.path_count, 3u);
+    const char* texts[] = {"gold", "fps", "gold"};
+    for (std::uint32_t i = 0; i < dump.path_count; ++i)
+        EXPECT_EQ(script.path(dump, i).text, texts[i]) << i;
+    EXPECT_EQ(script.extra(script.detail(script.commands[2])).source, "gold == 5");
+    EXPECT_EQ(script.detail(script.commands[3]).line, 4);
+
+    EXPECT_FALSE(parse_script("1 set gold 5\n2 set gold \"lots\"\n", "s.txt", ScriptRules{},
+                              script, error));
+    EXPECT_EQ(error, "s.txt:2: 'gold' is a real, it cannot take \"lots\"");
+    EXPECT_FALSE(parse_script("1 dump fps\n2 dump fps no_such_field\n", "s.txt", ScriptRules{},
+                              script, error));
+    EXPECT_EQ(error, "s.txt:2: unknown path 'no_such_field'");
+}
+
 }  // namespace
 }  // namespace rf::app
