@@ -87,6 +87,12 @@ int run_realtime(const Options& options) {
         if (spent < kMinFrameSeconds)
             SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
     }
+    // A recording that could not be written is the run's failure, as it is without a window.
+    std::string error;
+    if (!game.end_recording(error)) {
+        std::fprintf(stderr, "rushfield: %s\n", error.c_str());
+        return kExitBadInput;
+    }
     return kExitOk;
 }
 

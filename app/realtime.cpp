@@ -135,6 +135,12 @@ RealtimeGame::~RealtimeGame() {
     p_->window.save_settings();
 }
 
+bool RealtimeGame::end_recording(std::string& error) {
+    if (p_ == nullptr || !p_->recording || p_->host == nullptr) return true;
+    p_->recording = false;
+    return p_->recorder.finish(static_cast<long>(p_->host->world().fps), error);
+}
+
 Attract* RealtimeGame::attract() { return p_ != nullptr ? &p_->attract : nullptr; }
 
 void RealtimeGame::flush_store() {

@@ -177,3 +177,4 @@ SDL_VIDEODRIVER=offscreen try "a FIFO in place of window.txt" --store progress.d
 rm -f window.txt
 SDL_VIDEODRIVER=offscreen try_sh "a window hung up (SIGHUP)" '"$game" --store progress.db & g=$!; for i in $(seq 100); do m=$(awk "/SigCgt/{print \$2}" /proc/$g/status); (( (0x$m & 1) == 1 )) && break; sleep 0.1; done; sleep 1; kill -HUP $g; wait $g; s=$?; [ -f window.txt ] || echo "window.txt not written" >&2; exit $s'
 SDL_VIDEODRIVER=offscreen try_sh "--save-log on descriptor 3, not open, in a window" 'exec 3>&-; "$game" --store progress.db --steps 100 --save-log 3'
+SDL_VIDEODRIVER=offscreen try "--record onto a device that is full, in a window" --store progress.db --steps 100 --record /dev/full

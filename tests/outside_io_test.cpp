@@ -270,6 +270,16 @@ TEST_F(OutsideIoWindow, ABadFontIsTheFontsFaultNotTheDisplays) {
     EXPECT_EQ(r.err.find("no display"), std::string::npos) << r.err;
 }
 
+TEST_F(OutsideIoWindow, ARecordingThatCannotBeWrittenFailsTheWindowsRun) {
+    if (!RUSHFIELD_HAVE_SDL) GTEST_SKIP() << "this build has no window";
+    const Run r = sh(std::string(kWindow) + "--steps 30 --store p.db --record /dev/full");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("rushfield: cannot write the recording '/dev/full': No space left on "
+                         "device\n"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(OutsideIoWindow, AHangUpEndsTheWindowAsATerminationDoesKeepingItsSettings) {
     if (!RUSHFIELD_HAVE_SDL) GTEST_SKIP() << "this build has no window";
     for (const char* signal : {"TERM", "HUP"}) {
