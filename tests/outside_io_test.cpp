@@ -92,6 +92,11 @@ struct Case {
     std::string out = "";
 };
 
+// Whether this build can run the command: --offscreen and the window need SDL.
+bool runs_here(const std::string& command) {
+    return RUSHFIELD_HAVE_SDL || command.find("--headless") != std::string::npos;
+}
+
 void check(const Case& c, const OutsideIo::Run& r) {
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
     EXPECT_EQ(r.err, c.err) << c.what;
@@ -99,6 +104,7 @@ void check(const Case& c, const OutsideIo::Run& r) {
 }
 
 TEST_F(OutsideIo, OutputsThatAreTheStoreOrTheScriptAreRefusedBeforeAnythingOpens) {
+    if (!RUSHFIELD_HAVE_SQLITE) GTEST_SKIP() << "this build has no progress store";
     make_progress();
     const std::string before = progress();
     ASSERT_NE(before.find("\"gold\""), std::string::npos) << before;
@@ -135,7 +141,8 @@ TEST_F(OutsideIo, OutputsThatAreTheStoreOrTheScriptAreRefusedBeforeAnythingOpens
          "rushfield: --bot takes a whole number from 0 as its seed, not "
          "'99999999999999999999999'" + usage},
     };
-    for (const Case& c : cases) check(c, sh(c.command));
+    for (const Case& c : cases)
+        if (runs_here(c.command)) check(c, sh(c.command));
     EXPECT_EQ(progress(), before) << "the progress is as it was";
     EXPECT_EQ(test::read_all(dir_ / "s.txt"), "1 dump fps\n");
     // An option after a bare --bot is still an option.
@@ -162,7 +169,8 @@ TEST_F(OutsideIo, WhatIsNotAFileIsRefusedWhereAFileIsReadAndAPipeIsReadToItsEnd)
          "(printf '2 dump fps\\n' >fifo &); \"$EXE\" --headless --script fifo", 0, "",
          "{\"step\":2,\"fps\":2}\n"},
     };
-    for (const Case& c : cases) check(c, sh(c.command));
+    for (const Case& c : cases)
+        if (runs_here(c.command)) check(c, sh(c.command));
 }
 
 TEST_F(OutsideIo, AnAssetThatIsNotAFileIsNamedAndEndsTheStart) {
@@ -182,6 +190,7 @@ TEST_F(OutsideIo, AnAssetThatIsNotAFileIsNamedAndEndsTheStart) {
          "cannot load 'a/fonts/DejaVuSans.ttf': the file is empty, not a font\n"},
     };
     for (const AssetCase& c : cases) {
+        if (!runs_here(c.mode)) continue;  // the offscreen cases
         const fs::path file = dir_ / "a" / c.replace;
         const fs::path link_target = fs::read_symlink(file);
         fs::remove(file);
@@ -212,7 +221,8 @@ TEST_F(OutsideIo, AnOutputThatCannotBeWrittenFailsTheRunAndLeavesNothingThatLook
          small_disk + "\"$EXE\" --offscreen --script shot.txt", 2,
          "shot.txt:1: step 5: cannot write 'x.png': File too large\n"},
     };
-    for (const Case& c : cases) check(c, sh(c.command));
+    for (const Case& c : cases)
+        if (runs_here(c.command)) check(c, sh(c.command));
     EXPECT_FALSE(fs::exists(dir_ / "r.txt"));
     EXPECT_FALSE(fs::exists(dir_ / "x.png"));
     EXPECT_EQ(partials(), "");
