@@ -34,12 +34,14 @@ std::string size_words(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-// Opens file for reading without waiting on a FIFO; -1 with why (empty: missing).
+// Opens file for reading; -1 with why (empty: missing). Without pipes a FIFO is never waited
+// on; with them a FIFO is opened as any reader opens one, waiting for its writer (a FIFO
+// opened before its writer would read as empty).
 int open_checked(const std::string& file, bool pipes, struct stat& st, std::string& why) {
     why.clear();
     int fd;
     do {
-        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (pipes ? 0 : O_NONBLOCK));
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno != ENOENT) why = std::strerror(errno);
@@ -50,11 +52,7 @@ int open_checked(const std::string& file, bool pipes, struct stat& st, std::stri
         ::close(fd);
         return -1;
     }
-    if (S_ISREG(st.st_mode) || (pipes && S_ISFIFO(st.st_mode))) {
-        // A pipe is read to its end: reads wait for the writer from here on.
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        return fd;
-    }
+    if (S_ISREG(st.st_mode) || (pipes && S_ISFIFO(st.st_mode))) return fd;
     why = kind_of(st.st_mode);
     ::close(fd);
     return -1;

@@ -52,9 +52,10 @@ enum class LocalRead { Read, Missing, Refused };
 
 // Reads a file of the machine whole into out, at most limit bytes of it (a head: the rest is
 // left unread) and never more than cap (a longer file is refused). Only a regular file is
-// read, and, when pipes is set, a pipe to its end (`--script <(...)`); a folder, a device, a
-// socket or a FIFO that would block is refused without waiting on it. The kind is taken from
-// the descriptor that is read, so nothing can be swapped in between. why says what was wrong.
+// read, and, when pipes is set, a pipe or a FIFO to its end (`--script <(...)`: a FIFO's
+// writer is waited for, as any reader of it waits); otherwise a folder, a device, a socket or
+// a FIFO is refused without waiting on it. The kind is taken from the descriptor that is read,
+// so nothing can be swapped in between. why says what was wrong.
 LocalRead read_local_file(const std::string& file, std::string& out, std::size_t limit,
                           std::size_t cap, bool pipes, std::string& why);
 
