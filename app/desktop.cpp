@@ -2,14 +2,13 @@
 // frame after another until the game quits or the window closes.
 
 #include <SDL.h>
-#include <signal.h>
 
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "app/exit_codes.h"
+#include "app/hangup.h"
 #include "app/outputs.h"
 #include "app/realtime.h"
 
@@ -23,12 +22,6 @@ constexpr double kMinFrameSeconds = 1.0 / 240.0;
 struct SdlVideo {
     ~SdlVideo() { SDL_Quit(); }
 };
-
-// A closed terminal (SIGHUP) ends the game as SIGTERM and SIGINT do, which SDL turns into a
-// quit event: the loop sees the flag and sends the same event, so that the window's size and
-// the kept saves are written on the way out.
-volatile std::sig_atomic_t hung_up = 0;
-void on_hangup(int) { hung_up = 1; }
 }  // namespace
 
 int run_realtime(const Options& options) {
@@ -64,19 +57,15 @@ int run_realtime(const Options& options) {
             return no_display("SDL found only its offscreen driver");
     }
 
+    catch_hangup();  // as SDL catches SIGTERM and SIGINT
     if (!options.script.empty()) return replay_in_window(options, std::cout, std::cerr);
 
-    struct sigaction hangup {};
-    hangup.sa_handler = on_hangup;
-    sigemptyset(&hangup.sa_mask);
-    ::sigaction(SIGHUP, &hangup, nullptr);
     RealtimeGame game;
     if (int status = game.open(options); status != kExitOk) return status;
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     while (true) {
         const Uint64 start = SDL_GetPerformanceCounter();
-        if (hung_up != 0) {
-            hung_up = 0;
+        if (take_hangup()) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);

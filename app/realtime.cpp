@@ -14,6 +14,7 @@
 #include "app/bot.h"
 #include "app/exit_codes.h"
 #include "app/game_window.h"
+#include "app/hangup.h"
 #include "app/save_log.h"
 #include "app/host.h"
 #include "app/keys.h"
@@ -337,6 +338,11 @@ public:
     bool wait_for_step() override {
         const auto step = static_cast<Uint64>(kStepSeconds * ticks_per_second_);
         for (;;) {
+            if (take_hangup()) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 switch (window_.handle(e)) {

@@ -292,17 +292,23 @@ TEST_F(OutsideIoWindow, ARecordingThatCannotBeWrittenFailsTheWindowsRun) {
 
 TEST_F(OutsideIoWindow, AHangUpEndsTheWindowAsATerminationDoesKeepingItsSettings) {
     if (!RUSHFIELD_HAVE_SDL) GTEST_SKIP() << "this build has no window";
+    // The game played, and a script replayed in the window: either ends as it would closed.
+    test::write_all(dir_ / "long.txt", "100000 dump fps\n");
+    for (const char* game : {"--store p.db", "--script long.txt"})
     for (const char* signal : {"TERM", "HUP"}) {
         fs::remove(dir_ / "window.txt");
         // The signal is sent once the game has taken both (SIGTERM is SDL's), at most 10 s on.
-        const Run r = sh(std::string(kWindow) +
-                         "--store p.db & game=$!; for i in $(seq 100); do "
+        const Run r = sh(std::string(kWindow) + game +
+                         " & game=$!; for i in $(seq 100); do "
                          "m=$(awk '/SigCgt/{print $2}' /proc/$game/status); "
                          "(( (0x$m & 0x4001) == 0x4001 )) && break; sleep 0.1; done; kill -" +
                          signal + " $game; wait $game");
-        EXPECT_EQ(r.status, 0) << signal << "\n" << r.err;
-        EXPECT_NE(test::read_all(dir_ / "window.txt").find("width "), std::string::npos)
-            << signal << ": the window's size is kept";
+        EXPECT_EQ(r.status, 0) << game << ", " << signal << "\n" << r.err;
+        // A replay keeps no settings; the game played does.
+        if (std::string(game).starts_with("--store")) {
+            EXPECT_NE(test::read_all(dir_ / "window.txt").find("width "), std::string::npos)
+                << game << ", " << signal << ": the window's size is kept";
+        }
     }
 }
 
