@@ -3,10 +3,13 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "app/exit_codes.h"
+#include "app/hangup.h"
+#include "app/outputs.h"
 #include "app/realtime.h"
 
 namespace rf::app {
@@ -22,6 +25,17 @@ struct SdlVideo {
 }  // namespace
 
 int run_realtime(const Options& options) {
+    {
+        // Before SDL opens anything (the display's connection takes a descriptor): a save log
+        // on a descriptor that is not open is refused, never given to whatever opens next.
+        std::string why;
+        const RunFiles files{options.script.empty() ? store_file(options) : options.store,
+                             options.script};
+        if (!check_outputs(options, files, why)) {
+            std::fprintf(stderr, "rushfield: %s\n", why.c_str());
+            return kExitBadInput;
+        }
+    }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touch is read as touch, never twice
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     const bool driver_chosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
@@ -43,6 +57,7 @@ int run_realtime(const Options& options) {
             return no_display("SDL found only its offscreen driver", options.verbose);
     }
 
+    catch_hangup();  // as SDL catches SIGTERM and SIGINT
     if (!options.script.empty()) return replay_in_window(options, std::cout, std::cerr);
 
     RealtimeGame game;
@@ -50,11 +65,22 @@ int run_realtime(const Options& options) {
     const double ticks_per_second = static_cast<double>(SDL_GetPerformanceFrequency());
     while (true) {
         const Uint64 start = SDL_GetPerformanceCounter();
+        if (take_hangup()) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
         if (!game.frame()) break;
         double spent =
             static_cast<double>(SDL_GetPerformanceCounter() - start) / ticks_per_second;
         if (spent < kMinFrameSeconds)
             SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - spent) * 1000.0));
+    }
+    // A recording that could not be written is the run's failure, as it is without a window.
+    std::string error;
+    if (!game.end_recording(error)) {
+        std::fprintf(stderr, "rushfield: %s\n", error.c_str());
+        return kExitBadInput;
     }
     return kExitOk;
 }

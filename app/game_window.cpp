@@ -36,7 +36,11 @@ GameWindow::~GameWindow() {
 bool GameWindow::open(const Options& options, const std::string& settings_file,
                       const platform::FileResources& files, std::string& error) {
     settings_file_ = settings_file;
-    settings_ = read_window_settings(settings_file);
+    std::string unread;
+    settings_ = read_window_settings(settings_file, &unread);
+    if (!unread.empty())
+        std::fprintf(stderr, "rushfield: the window settings '%s' are not read (%s): the window "
+                     "opens at its default size\n", settings_file.c_str(), unread.c_str());
     if (options.window_width > 0) {
         settings_.width = options.window_width;
         settings_.height = options.window_height;
@@ -78,7 +82,11 @@ bool GameWindow::open(const Options& options, const std::string& settings_file,
     SDL_RenderSetLogicalSize(renderer_, platform::kViewWidth, platform::kViewHeight);
     scene_ = std::make_unique<platform::SceneRenderer>();
     particles_ = std::make_unique<platform::ParticleDrawer>();
-    if (!scene_->init(renderer_, files, error)) return false;
+    failed_on_files_ = false;
+    if (!scene_->init(renderer_, files, error)) {
+        failed_on_files_ = true;
+        return false;
+    }
     scene_->set_effect_drawer(particles_.get());
     // The key hint lies under the advert's card, which covers the whole game.
     layers_.under_cards = [this](SDL_Renderer* r, platform::TextCache&) {

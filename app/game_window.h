@@ -61,6 +61,9 @@ public:
     SDL_Window* window() const { return window_; }
     // The renderer of the scene, once open: for its log and the advert card drawn over it.
     platform::SceneRenderer& scene_renderer() { return *scene_; }
+    // Whether the last open failed on a file of the game (the font, a sheet) rather than on
+    // the display.
+    bool failed_on_files() const { return failed_on_files_; }
     SDL_Renderer* renderer() const { return renderer_; }
 
 private:
@@ -72,6 +75,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     // Textures go before the renderer: these are destroyed first (see the destructor).
     std::unique_ptr<platform::SceneRenderer> scene_;
+    bool failed_on_files_ = false;
     std::unique_ptr<platform::ParticleDrawer> particles_;
     FrontLayers layers_;
     bool key_hint_ = false;

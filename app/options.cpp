@@ -144,7 +144,15 @@ ParseOutcome parse_options(int argc, const char* const* argv, Options& o, std::s
                     return ParseOutcome::Error;
                 }
                 o.bot_seed_given = true;
-            } else if (i + 1 < argc && whole_number(std::string_view(argv[i + 1]), o.bot_seed)) {
+            } else if (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
+                // Every option starts with "--", so any other word after --bot is its seed
+                // (`--bot -1` is a bad seed, not an unknown argument).
+                const std::string_view w = argv[i + 1];
+                if (!whole_number(w, o.bot_seed)) {
+                    error = "--bot takes a whole number from 0 as its seed, not '" +
+                            std::string(w) + "'";
+                    return ParseOutcome::Error;
+                }
                 o.bot_seed_given = true;
                 ++i;
             }

@@ -14,6 +14,7 @@
 #include "app/bot.h"
 #include "app/exit_codes.h"
 #include "app/game_window.h"
+#include "app/hangup.h"
 #include "app/save_log.h"
 #include "app/host.h"
 #include "app/keys.h"
@@ -149,6 +150,12 @@ RealtimeGame::~RealtimeGame() {
     p_->window.save_settings();
 }
 
+bool RealtimeGame::end_recording(std::string& error) {
+    if (p_ == nullptr || !p_->recording || p_->host == nullptr) return true;
+    p_->recording = false;
+    return p_->recorder.finish(static_cast<long>(p_->host->world().fps), error);
+}
+
 Attract* RealtimeGame::attract() { return p_ != nullptr ? &p_->attract : nullptr; }
 
 void RealtimeGame::flush_store() {
@@ -229,7 +236,7 @@ int RealtimeGame::open(const Options& options) {
 
     // The window opens only once the game has started, so a missing asset shows no window.
     if (!p.window.open(options, window_settings_file(progress), p.files, error))
-        return no_display(error.c_str(), options.verbose);
+        return p.window.failed_on_files() ? cannot_start(error) : no_display(error.c_str(), options.verbose);
     p.window.scene_renderer().set_log(&p.log);
     FrontLayers& layers = p.window.layers();
     layers.layer_on = !options.plain;
@@ -366,6 +373,11 @@ public:
     bool wait_for_step() override {
         const auto step = static_cast<Uint64>(kStepSeconds * ticks_per_second_);
         for (;;) {
+            if (take_hangup()) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 switch (window_.handle(e)) {

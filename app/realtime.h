@@ -45,6 +45,10 @@ public:
     void flush_store();
     static constexpr double kStoreRetrySeconds = 5;
 
+    // Ends the --record file once the game has ended: false with a message naming it when any
+    // of it could not be written. Otherwise it is ended as the game closes.
+    bool end_recording(std::string& error);
+
 private:
     static int on_background(void* self, SDL_Event* e);
     unsigned long thread_ = 0;  // the game's thread: the store is only touched on it

@@ -1,7 +1,13 @@
 #include "app/record.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "app/paths.h"
 #include "game/core/world.h"
@@ -13,18 +19,48 @@ ScriptRecorder::~ScriptRecorder() {
 }
 
 bool ScriptRecorder::open(const std::string& file, std::string& error) {
-    file_ = std::fopen(file.c_str(), "wb");
+    name_ = file;
+    target_ = file;
+    partial_.clear();
+    struct stat st {};
+    int fd = -1;
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        // A device or a pipe (/dev/stdout, `>(...)`) is written straight: there is nothing to
+        // rename onto it.
+        fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    } else {
+        // A file is written beside itself under another name and takes its own name only once
+        // it is whole: a run cut short or a full disk never leaves a recording that looks
+        // complete. A link is followed to the file it names.
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
+        if (!ec && !real.empty()) target_ = real.string();
+        for (int n = 0; n < 100 && fd < 0; ++n) {
+            partial_ = target_ + ".partial-" + std::to_string(::getpid()) +
+                       (n > 0 ? "-" + std::to_string(n) : "");
+            fd = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST) break;
+        }
+    }
+    if (fd >= 0) file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
         error = "cannot write the recording '" + file + "': " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        if (!partial_.empty()) ::unlink(partial_.c_str());
+        partial_.clear();
         return false;
     }
-    name_ = file;
     return true;
 }
 
 void ScriptRecorder::write(const std::string& line) {
-    if (file_ == nullptr) return;
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) failed_ = true;
+    if (file_ == nullptr || failed_) return;
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) fail();
+}
+
+void ScriptRecorder::fail() {
+    if (!failed_) why_ = std::strerror(errno);
+    failed_ = true;
 }
 
 void ScriptRecorder::start(std::uint64_t seed, bool ads_on, platform::KeyValueStore& store) {
@@ -42,7 +78,7 @@ void ScriptRecorder::start(std::uint64_t seed, bool ads_on, platform::KeyValueSt
         line_ += '\n';
     }
     write(line_);
-    if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
+    if (file_ != nullptr && !failed_ && std::fflush(file_) != 0) fail();
 }
 
 void ScriptRecorder::step_starting(const Main& m, const platform::Input& input) {
@@ -105,11 +141,11 @@ void ScriptRecorder::step_ran(const Main& m) {
     write(line_);
     last_written_ = step;
     // Flushed with every step that had input, so that a crash keeps the steps up to it.
-    if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
+    if (file_ != nullptr && !failed_ && std::fflush(file_) != 0) fail();
 }
 
-void ScriptRecorder::finish(long last_step) {
-    if (file_ == nullptr) return;
+bool ScriptRecorder::finish(long last_step, std::string& error) {
+    if (file_ == nullptr) return true;
     if (last_step > last_written_) {
         // The pointer stays where it is: a line that changes nothing, at the last step.
         line_ = "# the run ended after this step\n";
@@ -120,9 +156,22 @@ void ScriptRecorder::finish(long last_step) {
         line_ += '\n';
         write(line_);
     }
-    if (std::fclose(file_) != 0) failed_ = true;
+    // Every byte on the disk before the file takes its name.
+    if (!failed_ && std::fflush(file_) != 0) fail();
+    if (!failed_ && !partial_.empty() && ::fsync(::fileno(file_)) != 0) fail();
+    if (std::fclose(file_) != 0 && !failed_) fail();
     file_ = nullptr;
-    if (failed_) std::fprintf(stderr, "rushfield: the recording '%s' is incomplete\n", name_.c_str());
+    if (!failed_ && !partial_.empty() && ::rename(partial_.c_str(), target_.c_str()) != 0) fail();
+    if (!partial_.empty() && failed_) ::unlink(partial_.c_str());
+    partial_.clear();
+    if (!failed_) return true;
+    error = "cannot write the recording '" + name_ + "': " + why_;
+    return false;
+}
+
+void ScriptRecorder::finish(long last_step) {
+    std::string error;
+    if (!finish(last_step, error)) std::fprintf(stderr, "rushfield: %s\n", error.c_str());
 }
 
 void RecordingAds::configure(const std::string& app_id, const std::vector<std::string>& zone_ids,

@@ -22,12 +22,16 @@ public:
     ScriptRecorder(const ScriptRecorder&) = delete;
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
 
-    // Creates the file; false with a message naming it.
+    // Starts the file; false with a message naming it. A file of the disk is written under a
+    // name beside it and takes its own name when the run ends whole.
     bool open(const std::string& file, std::string& error);
     // The start-up lines: before the scene scripts start, with the store as they will find it.
     void start(std::uint64_t seed, bool ads_on, platform::KeyValueStore& store);
     // The run has ended after the last step that ran: its step is written so that a replay
-    // runs as far, and the file is closed.
+    // runs as far, and the file is closed, on the disk, under its name. False with a message
+    // naming the file when any of it could not be written (nothing is then left under its
+    // name); the other form says so on stderr.
+    bool finish(long last_step, std::string& error);
     void finish(long last_step);
 
     // An ad event the network delivered; it belongs to the next step.
@@ -39,16 +43,20 @@ public:
     void step_starting(const Main& m, const platform::Input& input) override;
     void step_ran(const Main& m) override;
 
-    // Whether anything failed to be written (a full disk): said once, on stderr, by finish.
+    // Whether anything failed to be written (a full disk); finish says so.
     bool failed() const { return failed_; }
 
 private:
     void write_pointer(const char* verb, long step);
     void write(const std::string& line);
+    void fail();  // the first failure's reason is kept, from errno
 
     std::FILE* file_ = nullptr;
-    std::string name_;
+    std::string name_;     // as given
+    std::string target_;   // the file the recording becomes
+    std::string partial_;  // where it is written until then; "" when written straight
     bool failed_ = false;
+    std::string why_;
     // What the step about to run sees.
     bool down_ = false, up_ = false, hold_ = false, back_ = false;
     double x_ = 0, y_ = 0;

@@ -1,6 +1,5 @@
 #include "app/runner.h"
 
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -8,6 +7,7 @@
 #include "app/ad_setup.h"
 #include "app/bot.h"
 #include "app/host.h"
+#include "app/outputs.h"
 #include "app/paths.h"
 #include "app/player_layer.h"
 #include "app/record.h"
@@ -16,6 +16,7 @@
 #include "game/core/world.h"
 #include "platform/ads/house_ads.h"
 #include "platform/assets.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/keeping_store.h"
 #include "platform/memory_store.h"
@@ -113,18 +114,11 @@ ScriptRules script_rules(const Options& options, const ScriptView* view) {
     return rules;
 }
 
-bool read_file(const std::string& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    text.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(text.data(), size)) || size == 0;
-}
-
 int run_parsed(const Options& options, const Script& script, std::string_view name,
                std::ostream& out, std::ostream& err, ScriptView* view);
+int run_steps(const Options& options, const Script& script, std::string_view name,
+              std::ostream& out, std::ostream& err, ScriptView* view, ScriptRecorder& recorder,
+              long& ran);
 
 bool compare(const Value& actual, Command::Op op, const Value& expected) {
     using K = Value::Kind;
@@ -184,6 +178,22 @@ namespace {
 
 int run_parsed(const Options& options, const Script& script, std::string_view name,
                std::ostream& out, std::ostream& err, ScriptView* view) {
+    ScriptRecorder recorder;
+    long ran = 0;
+    int status = run_steps(options, script, name, out, err, view, recorder, ran);
+    // However the run ended, the recording says how far it went; one that could not be
+    // written is the run's failure.
+    std::string error;
+    if (!recorder.finish(ran, error)) {
+        err << error << '\n';
+        if (status == kExitOk || status == kExitExpectFailed) status = kExitBadInput;
+    }
+    return status;
+}
+
+int run_steps(const Options& options, const Script& script, std::string_view name,
+              std::ostream& out, std::ostream& err, ScriptView* view, ScriptRecorder& recorder,
+              long& ran) {
     const bool offscreen = options.mode == Options::Mode::Offscreen;
     std::string error;
     long last = options.steps_given       ? options.steps
@@ -243,7 +253,6 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
         }
         log_saves(keeping, options.save_log_fd);
     }
-    ScriptRecorder recorder;
     RecordingAds recording_ads(pc.network(), recorder);
     if (!options.record.empty()) {
         if (!recorder.open(options.record, error)) {
@@ -270,14 +279,12 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
     layer_watch.hints.arm(options.hints);
     BothWatchers watchers(options.record.empty() ? nullptr : &recorder, &layer_watch);
     if ((offscreen || view != nullptr) && !options.plain) host.watcher = &watchers;
-    // However the run ends, the recording says how far it went.
-    struct Finish {
-        ScriptRecorder* recorder;
+    // However the run ends, the recording is told how far it went.
+    struct Ran {
+        long& at;
         const Main& m;
-        ~Finish() {
-            if (recorder != nullptr) recorder->finish(static_cast<long>(m.fps));
-        }
-    } finish{options.record.empty() ? nullptr : &recorder, m};
+        ~Ran() { at = static_cast<long>(m.fps); }
+    } ran_to{ran, m};
     if (!host.start(error)) {
         err << error << '\n';
         return kExitEnvironment;
@@ -364,7 +371,7 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
                     break;
                 case Command::Verb::Set: {
                     const CommandDetail& d = script.detail(c);
-                    if (!assign(d.paths[0], d.value, m, error)) {
+                    if (!assign(script.path(d), script.value(d), m, error)) {
                         err << name << ":" << d.line << ": step " << step << ": " << error << '\n';
                         return kExitBadInput;
                     }
@@ -373,7 +380,7 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
                 case Command::Verb::Call: {
                     const CommandDetail& d = script.detail(c);
                     Value result;
-                    if (d.routine->run(m, d.args.data(), result)) {
+                    if (d.routine->run(m, script.extra(d).args.data(), result)) {
                         line = "{\"step\":";
                         write_json_number(line, static_cast<double>(step));
                         line += ",\"call\":";
@@ -412,7 +419,8 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
             if (c.verb == Command::Verb::Dump) {
                 line = "{\"step\":";
                 write_json_number(line, static_cast<double>(step));
-                for (const Path& p : d.paths) {
+                for (std::uint32_t i = 0; i < d.path_count; ++i) {
+                    const Path& p = script.path(d, i);
                     line += ',';
                     write_json_text(line, p.text);
                     line += ':';
@@ -421,9 +429,10 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
                 line += "}\n";
                 out << line;
             } else if (c.verb == Command::Verb::Expect) {
-                Value actual = evaluate(d.paths[0], probes);
-                if (!compare(actual, d.op, d.value)) {
-                    err << "step " << step << ": expect " << d.source << " failed (actual "
+                Value actual = evaluate(script.path(d), probes);
+                if (!compare(actual, d.op, script.value(d))) {
+                    err << "step " << step << ": expect " << script.extra(d).source
+                        << " failed (actual "
                         << to_json(actual) << ")\n";
                     failed = true;
                 }
@@ -441,9 +450,9 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
                     renderer->set_overlay_drawer(&front);
                 }
                 if (view != nullptr) renderer->render(host.scene);
-                if (!renderer->write_png(d.file, error)) {
+                if (!renderer->write_png(script.extra(d).file, error)) {
                     err << name << ":" << d.line << ": step " << step << ": " << error << '\n';
-                    return kExitEnvironment;
+                    return kExitBadInput;  // an output that cannot be written
                 }
 #endif
             }
@@ -455,8 +464,8 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
             // A script that meant to quit has nothing left to check; one that did not must fail.
             for (std::size_t i = end; i < commands.size(); ++i) {
                 if (commands[i].verb != Command::Verb::Expect || commands[i].step > last) continue;
-                err << "step " << commands[i].step << ": expect " << script.detail(commands[i]).source
-                    << " not checked: the game quit at step " << step << '\n';
+                err << "step " << commands[i].step << ": expect "
+                    << script.extra(script.detail(commands[i])).source << " not checked: the game quit at step " << step << '\n';
                 failed = true;
             }
             break;
@@ -470,18 +479,37 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
 }
 
 int run_file(const Options& options, std::ostream& out, std::ostream& err, ScriptView* view) {
+    // What the run writes is checked before anything is read or opened.
+    const RunFiles files{options.store, options.script};
+    std::string why;
+    if (!check_outputs(options, files, why)) {
+        err << why << '\n';
+        return kExitBadInput;
+    }
     if (options.script.empty()) return run_parsed(options, Script{}, "(no script)", out, err, view);
     Script script;
     {
         // The text is read in one piece and let go once it is parsed: only the commands stay.
-        std::string text;
-        if (!read_file(options.script, text)) {
-            err << "cannot read the script '" << options.script << "'\n";
+        std::string text, why;
+        // A pipe (`--script <(...)`) is read to its end as a file is; either is bounded.
+        if (platform::read_local_file(options.script, text, platform::FileSource::kWhole,
+                                      kMaxScriptBytes, true, why) != platform::LocalRead::Read) {
+            err << "cannot read the script '" << options.script << "'";
+            if (!why.empty()) err << ": " << why;
+            err << '\n';
             return kExitBadInput;
         }
         std::string error;
         if (!parse_script(text, options.script, script_rules(options, view), script, error)) {
             err << error << '\n';
+            return kExitBadInput;
+        }
+    }
+    for (const Command& c : script.commands) {
+        if (c.verb != Command::Verb::Screenshot) continue;
+        const CommandDetail& d = script.detail(c);
+        if (!check_output("screenshot", script.extra(d).file, files, why)) {
+            err << options.script << ":" << d.line << ": " << why << '\n';
             return kExitBadInput;
         }
     }

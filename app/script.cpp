@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "game/core/real_chars.h"
@@ -116,16 +117,132 @@ bool count(const Words& words, std::size_t n, std::string_view form, std::string
     return false;
 }
 
+// Places in a table, found by the text each was written as: open addressing over a table of
+// places, so that a script of many different paths costs a few bytes a path here and no
+// allocation of its own.
+class TextIndex {
+public:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+
+    // The slot of text: its place when it is known, else kEmpty, to be filled with the place
+    // it is given (then call added). text_of(place) is the text a place was written as.
+    template <class TextOf>
+    std::uint32_t& slot(std::string_view text, const TextOf& text_of) {
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        const std::size_t mask = slots_.size() - 1;
+        // The hash is kept beside each place, so that a place is only looked at when it is
+        // likely to be the one.
+        const auto h = static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.place == kEmpty) {
+                s.hash = h;
+                return s.place;
+            }
+            if (s.hash == h && text_of(s.place) == text) return s.place;
+        }
+    }
+    // Whether a place given to the slot just found is kept. The index stops growing at a size
+    // that stays in the processor's cache: a script naming more different paths than that
+    // (a generated one) keeps the rest as they come, without a look-up that misses the cache.
+    bool takes_more() const { return used_ < kMaxPlaces; }
+    void added() { ++used_; }
+
+private:
+    static constexpr std::size_t kMaxPlaces = 1 << 16;
+
+    struct Slot {
+        std::uint32_t place = kEmpty;
+        std::uint32_t hash = 0;
+    };
+
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.place == kEmpty) continue;
+            std::size_t i = s.hash & mask;
+            while (slots_[i].place != kEmpty) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// The script's tables as it is read: a path or a value written the same way again is found,
+// not made again.
+struct Tables {
+    Script& out;
+    TextIndex paths;
+    TextIndex values;
+    std::vector<std::string> value_texts;  // as each value was written
+
+    // The place of the path written as text, compiled on its first use.
+    bool path(std::string_view text, std::uint32_t& place, std::string& error) {
+        std::uint32_t& s =
+            paths.slot(text, [this](std::uint32_t p) -> std::string_view { return out.paths[p].text; });
+        if (s != TextIndex::kEmpty) {
+            place = s;
+            return true;
+        }
+        Path p;
+        if (!compile_path(text, p, error)) return false;
+        place = static_cast<std::uint32_t>(out.paths.size());
+        out.paths.push_back(std::move(p));
+        if (paths.takes_more()) {
+            s = place;
+            paths.added();
+        }
+        return true;
+    }
+    // The detail's paths, from the words [from, to).
+    bool detail_paths(const Words& words, std::size_t from, std::size_t to, CommandDetail& d,
+                      std::string& error) {
+        d.first_path = static_cast<std::uint32_t>(out.path_refs.size());
+        d.path_count = static_cast<std::uint32_t>(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            std::uint32_t place = 0;
+            if (!path(words[i], place, error)) return false;
+            out.path_refs.push_back(place);
+        }
+        return true;
+    }
+    bool value(std::string_view text, std::uint32_t& place, std::string& error) {
+        std::uint32_t& s = values.slot(
+            text, [this](std::uint32_t p) -> std::string_view { return value_texts[p]; });
+        if (s != TextIndex::kEmpty) {
+            place = s;
+            return true;
+        }
+        Value v;
+        if (!parse_literal(text, v, error)) return false;
+        place = static_cast<std::uint32_t>(out.values.size());
+        out.values.push_back(std::move(v));
+        value_texts.emplace_back(text);
+        if (values.takes_more()) {
+            s = place;
+            values.added();
+        }
+        return true;
+    }
+    CommandExtra& extra(CommandDetail& d) {
+        d.extra = static_cast<std::uint32_t>(out.extras.size());
+        return out.extras.emplace_back();
+    }
+};
+
 // The words after STEP and VERB of a command that carries a detail.
 bool parse_detail(const Words& words, const ScriptRules& rules, Command::Verb verb,
-                  CommandDetail& d, std::string& error) {
+                  Tables& t, CommandDetail& d, std::string& error) {
     switch (verb) {
         case Command::Verb::Set: {
             if (!count(words, 2, "set PATH VALUE", error)) return false;
-            d.paths.resize(1);
-            if (!compile_path(words[2], d.paths[0], error)) return false;
-            if (!parse_literal(words[3], d.value, error)) return false;
-            return check_assign(d.paths[0], d.value, error);
+            if (!t.detail_paths(words, 2, 3, d, error)) return false;
+            if (!t.value(words[3], d.value, error)) return false;
+            return check_assign(t.out.path(d), t.out.value(d), error);
         }
         case Command::Verb::Call: {
             if (words.size() < 3) {
@@ -143,22 +260,18 @@ bool parse_detail(const Words& words, const ScriptRules& rules, Command::Verb ve
                 if (!parse_literal(words[i], v, error)) return false;
                 given.push_back(std::move(v));
             }
-            return prepare_args(*d.routine, given, d.args, error);
+            return prepare_args(*d.routine, given, t.extra(d).args, error);
         }
         case Command::Verb::Dump: {
             if (words.size() < 3) {
                 error = "expected `dump PATH...`";
                 return false;
             }
-            d.paths.resize(words.size() - 2);
-            for (std::size_t i = 2; i < words.size(); ++i)
-                if (!compile_path(words[i], d.paths[i - 2], error)) return false;
-            return true;
+            return t.detail_paths(words, 2, words.size(), d, error);
         }
         case Command::Verb::Expect: {
             if (!count(words, 3, "expect PATH OP VALUE", error)) return false;
-            d.paths.resize(1);
-            if (!compile_path(words[2], d.paths[0], error)) return false;
+            if (!t.detail_paths(words, 2, 3, d, error)) return false;
             bool found = false;
             for (const OpName& o : kOps) {
                 if (words[3] == o.name) {
@@ -170,18 +283,19 @@ bool parse_detail(const Words& words, const ScriptRules& rules, Command::Verb ve
                 error = "no comparison " + quoted(words[3]) + " (==, !=, <, <=, >, >= or has)";
                 return false;
             }
-            if (!parse_literal(words[4], d.value, error)) return false;
+            if (!t.value(words[4], d.value, error)) return false;
+            const Value& value = t.out.value(d);
             bool ordered = d.op == Command::Op::Lt || d.op == Command::Op::Le ||
                            d.op == Command::Op::Gt || d.op == Command::Op::Ge;
-            if (ordered && d.value.kind != Value::Kind::Number &&
-                d.value.kind != Value::Kind::Text) {
+            if (ordered && value.kind != Value::Kind::Number && value.kind != Value::Kind::Text) {
                 error = std::string(words[3]) + " compares with a number or a text, not " +
                         std::string(words[4]);
                 return false;
             }
+            std::string& source = t.extra(d).source;
             for (std::size_t i = 2; i < words.size(); ++i) {
-                if (i > 2) d.source += ' ';
-                d.source += words[i];
+                if (i > 2) source += ' ';
+                source += words[i];
             }
             return true;
         }
@@ -191,16 +305,17 @@ bool parse_detail(const Words& words, const ScriptRules& rules, Command::Verb ve
                 error = "screenshot needs a renderer: run with --offscreen or in a window";
                 return false;
             }
-            d.file = words[2];
-            if (!d.file.empty() && d.file.front() == '"') {
+            std::string file(words[2]);
+            if (!file.empty() && file.front() == '"') {
                 Value v;
-                if (!parse_literal(d.file, v, error) || v.kind != Value::Kind::Text) return false;
-                d.file = v.text;
+                if (!parse_literal(file, v, error) || v.kind != Value::Kind::Text) return false;
+                file = v.text;
             }
-            if (d.file.empty()) {
+            if (file.empty()) {
                 error = "screenshot needs a file name";
                 return false;
             }
+            t.extra(d).file = std::move(file);
             return true;
         }
         default:
@@ -328,6 +443,7 @@ bool parse_script(std::string_view text, std::string_view name, const ScriptRule
                          1);
     Words words;
     std::string why;
+    Tables tables{out, {}, {}, {}};
     int line_no = 0;
     while (!text.empty()) {
         std::size_t nl = text.find('\n');
@@ -339,6 +455,10 @@ bool parse_script(std::string_view text, std::string_view name, const ScriptRule
             error = std::string(name) + ":" + std::to_string(line_no) + ": " + what;
             return false;
         };
+        if (line.size() > kMaxScriptLine)
+            return fail("the line is " + std::to_string(line.size()) +
+                        " bytes long; a line may have at most " +
+                        std::to_string(kMaxScriptLine) + " (1 MiB)");
         if (!split_words(line, words, why)) return fail(why);
         if (words.empty()) continue;
         if (words.size() < 2) return fail("expected `STEP VERB ARGS...`");
@@ -368,7 +488,7 @@ bool parse_script(std::string_view text, std::string_view name, const ScriptRule
         if (c.has_detail()) {
             CommandDetail d;
             d.line = line_no;
-            if (!parse_detail(words, rules, c.verb, d, why)) return fail(why);
+            if (!parse_detail(words, rules, c.verb, tables, d, why)) return fail(why);
             c.detail = static_cast<std::uint32_t>(out.details.size());
             out.details.push_back(std::move(d));
         } else if (!rules.presses && c.verb <= Command::Verb::Back) {

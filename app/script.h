@@ -7,6 +7,7 @@
 // fixed record; what the probes, set and call carry lives in a side table of details.
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,16 +41,26 @@ struct Command {
     }
 };
 
-// What a command beyond the pointer, the back key and the ad events carries.
+// What a command beyond the pointer, the back key and the ad events carries. A script names
+// the same few paths and values again and again: each is kept once, in the script's tables, and
+// a detail refers to it by its place there, so that a script costs a small multiple of its text.
 struct CommandDetail {
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
     int line = 0;
-    std::vector<Path> paths;  // set and expect: one; dump: one or more
-    Value value;              // set and expect
-    Command::Op op = Command::Op::Eq;
+    Command::Op op = Command::Op::Eq;  // expect
+    std::uint32_t first_path = 0;      // set and expect: one path; dump: one or more
+    std::uint32_t path_count = 0;
+    std::uint32_t value = kNone;       // set and expect
+    std::uint32_t extra = kNone;       // call, expect and screenshot
     const Routine* routine = nullptr;  // call
-    std::vector<CallArg> args;
-    std::string file;    // screenshot
-    std::string source;  // expect: the command as written after the verb, for its message
+};
+
+// What only the rarer commands carry.
+struct CommandExtra {
+    std::vector<CallArg> args;  // call
+    std::string file;           // screenshot
+    std::string source;         // expect: the command as written after the verb, for its message
 };
 
 // A key of the progress store as a `0 store KEY VALUE` line gives it before start-up.
@@ -63,6 +74,11 @@ struct StoreValue {
 struct Script {
     std::vector<Command> commands;  // by step; the commands of one step in file order
     std::vector<CommandDetail> details;
+    std::deque<Path> paths;                // every path the script names, once (kept in
+                                           // blocks: a long script never copies them)
+    std::vector<std::uint32_t> path_refs;  // the details' paths, as places in paths
+    std::vector<Value> values;             // every value the script writes, once
+    std::vector<CommandExtra> extras;
     long last_step = 0;  // 0 when there are no commands
 
     // Start-up, from the lines of step 0: the seed (`0 seed N`), the advertising switch
@@ -74,7 +90,18 @@ struct Script {
     std::vector<StoreValue> store;
 
     const CommandDetail& detail(const Command& c) const { return details[c.detail]; }
+    // The detail's path number i.
+    const Path& path(const CommandDetail& d, std::size_t i = 0) const {
+        return paths[path_refs[d.first_path + i]];
+    }
+    const Value& value(const CommandDetail& d) const { return values[d.value]; }
+    const CommandExtra& extra(const CommandDetail& d) const { return extras[d.extra]; }
 };
+
+// The longest script read: a recorded day of play is well under this.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 30;
+// The longest line a script may have.
+inline constexpr std::size_t kMaxScriptLine = std::size_t{1} << 20;
 
 struct ScriptRules {
     bool screenshots = false;  // a renderer exists, so `screenshot` can work

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/options.h"
+#include "platform/files.h"
 
 namespace rf::app {
 
@@ -82,12 +83,17 @@ WindowSettings parse_window_settings(std::string_view text) {
     return s;
 }
 
-WindowSettings read_window_settings(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return WindowSettings{};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_window_settings(text.str());
+WindowSettings read_window_settings(const std::string& file, std::string* why) {
+    // A handful of short lines; anything larger is not ours.
+    constexpr std::size_t kMaxBytes = 64 * 1024;
+    std::string text, fault;
+    if (platform::read_local_file(file, text, platform::FileSource::kWhole, kMaxBytes, false,
+                                  fault) != platform::LocalRead::Read) {
+        if (why != nullptr) *why = fault;
+        return WindowSettings{};
+    }
+    if (why != nullptr) why->clear();
+    return parse_window_settings(text);
 }
 
 bool write_window_settings(const std::string& file, const WindowSettings& s, std::string& error) {

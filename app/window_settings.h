@@ -32,7 +32,9 @@ std::string format_window_settings(const WindowSettings& s);
 WindowSettings parse_window_settings(std::string_view text);
 
 // Reads the file; the defaults when it is missing or unreadable.
-WindowSettings read_window_settings(const std::string& file);
+// A file that is missing or cannot be read gives the defaults; why then says what stood in
+// its place (empty when it was simply missing).
+WindowSettings read_window_settings(const std::string& file, std::string* why = nullptr);
 // Replaces the file in one step (a new file renamed over the old), so a crash while writing
 // leaves the last settings whole. False with a message naming the file.
 bool write_window_settings(const std::string& file, const WindowSettings& s, std::string& error);

@@ -75,4 +75,43 @@ void BM_ParseRecordedScript(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseRecordedScript)->Arg(500000)->Unit(benchmark::kMillisecond);
 
+// A test of a heavy battle: every step sets a field or dumps a handful of probes, the same few
+// paths and values over and over.
+std::string probe_script(long lines) {
+    std::string text;
+    char buf[128];
+    for (long i = 1; i <= lines; ++i) {
+        const int n =
+            i % 2 == 0
+                ? std::snprintf(buf, sizeof buf, "%ld set gold %ld\n", i, 5000000 + i % 7)
+                : std::snprintf(buf, sizeof buf,
+                                "%ld dump fps gold unit[3].hp count(unit.team==1) section\n", i);
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+void BM_ParseProbeScript(benchmark::State& state) {
+    const long lines = state.range(0);
+    const std::string text = probe_script(lines);
+    rf::app::ScriptRules rules;
+    std::size_t held = 0;
+    for (auto _ : state) {
+        const std::size_t before = heap_in_use();
+        rf::app::Script script;
+        std::string error;
+        if (!rf::app::parse_script(text, "bench.txt", rules, script, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        held = heap_in_use() - before;
+        benchmark::DoNotOptimize(script);
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+    state.counters["heap_bytes_per_line"] = static_cast<double>(held) / static_cast<double>(lines);
+    state.counters["text_bytes_per_line"] =
+        static_cast<double>(text.size()) / static_cast<double>(lines);
+}
+BENCHMARK(BM_ParseProbeScript)->Arg(55000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -17,7 +17,7 @@ std::uint32_t be32(const unsigned char* p) {
 bool png_size(FileSource& files, const std::string& p, int& w, int& h, std::string& why) {
     std::string head;
     if (!files.read(p, head, 24)) {
-        why = "cannot open the file";
+        why = files.fault().empty() ? "cannot open the file" : files.fault();
         return false;
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(head.data());
@@ -112,6 +112,10 @@ bool parse_sheet_manifest(const std::string& text, SheetInfo& sheet, std::string
     return true;
 }
 
+std::string FileResources::unread() const {
+    return files_->fault().empty() ? "missing or unreadable" : files_->fault();
+}
+
 bool FileResources::fail(const std::string& file, const std::string& why) {
     error_ = "cannot load '" + files_->where(file) + "': " + why;
     return false;
@@ -120,7 +124,7 @@ bool FileResources::fail(const std::string& file, const std::string& why) {
 bool FileResources::load_sprites(const std::string& path, std::vector<SpriteFrame>& out) {
     const std::string manifest = path + ".sheet";
     std::string text;
-    if (!files_->read(manifest, text)) return fail(manifest, "missing or unreadable");
+    if (!files_->read(manifest, text)) return fail(manifest, unread());
     SheetInfo sheet;
     sheet.path = path;
     std::string why;
@@ -141,7 +145,7 @@ int FileResources::load_clip(const std::string& path) {
     const std::string file = path + ".wav";
     std::string head;
     if (!files_->read(file, head, 12)) {
-        fail(file, "missing or unreadable");
+        fail(file, unread());
         return -1;
     }
     // A web page ships its clips as Ogg Vorbis under the same names (platform/web/page_files.h).

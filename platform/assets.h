@@ -49,6 +49,8 @@ public:
 
 private:
     bool fail(const std::string& file, const std::string& why);
+    // Why the last file could not be read, as a message says it.
+    std::string unread() const;
 
     std::unique_ptr<FileSource> own_;
     FileSource* files_;

@@ -2,7 +2,9 @@
 # Feeds the game every kind of bad input we know of and prints, for each, the exit status and
 # the game's answer, and whether a store holding a player's progress came through untouched.
 # Bad arguments and script lines, damaged or foreign store files, missing and truncated assets,
-# a font that cannot be loaded, an audio device that fails, no display for a window.
+# a font that cannot be loaded, an audio device that fails, no display for a window; outputs and
+# descriptors that are the store or the script, folders, FIFOs and devices where files are read,
+# outputs onto a full disk, a line too long, a window hung up.
 #
 #   bash scripts/bad_inputs.sh          (uses build/release; builds it if missing)
 set -uo pipefail
@@ -40,7 +42,9 @@ printf '%-44s %-5s %s\n' "bad input" "exit" "answer (first line on stderr) / pro
 row() {  # name, status, stderr file, note
   local first
   # The game's own line: the one that says what cannot be done, else the first it wrote.
-  first="$(grep -a -m 1 -E "cannot|can't|no |needs|unknown|not " "$3" || grep -a -v '^$' "$3" | head -n 1)"
+  # A window's note that it has no sound comes after any other such line.
+  first="$(grep -a -v 'no audio device' "$3" | grep -a -m 1 -E "cannot|can't|no |needs|unknown|not |would " ||
+           grep -a -m 1 -E "cannot|can't|no |needs|unknown|not " "$3" || grep -a -v '^$' "$3" | head -n 1)"
   printf '%-44s %-5s %s%s\n' "$1" "$2" "${first:-(nothing)}" "${4:+ | $4}"
 }
 try() {  # name, then the game's arguments; runs against a store with progress
@@ -50,6 +54,17 @@ try() {  # name, then the game's arguments; runs against a store with progress
   local before after status
   before="$(progress_of progress.db)"
   "$game" "$@" >out.txt 2>err.txt
+  status=$?
+  after="$(progress_of progress.db)"
+  if [ "$before" = "$after" ]; then row "$name" "$status" err.txt "progress intact"
+  else row "$name" "$status" err.txt "PROGRESS CHANGED"; fi
+}
+try_sh() {  # name, then a command line with "$game" in it (for redirections); as try does
+  local name="$1"
+  make_progress progress.db
+  local before after status
+  before="$(progress_of progress.db)"
+  ( eval "$2" ) >out.txt 2>err.txt
   status=$?
   after="$(progress_of progress.db)"
   if [ "$before" = "$after" ]; then row "$name" "$status" err.txt "progress intact"
@@ -66,6 +81,17 @@ try "--script without its file" --headless --store progress.db --script
 try "--bot with a seed that is not a number" --headless --store progress.db --bot=abc
 try "--save-log on a closed descriptor" --headless --store progress.db --save-log 9
 try "an advertising settings file that is missing" --headless --store progress.db --ads-config nowhere.cfg
+try "--bot with a negative seed" --headless --store progress.db --bot -1
+try "--bot with a seed too large" --headless --store progress.db --bot 99999999999999999999999
+try_sh "--save-log on descriptor 3, not open" 'exec 3>&-; "$game" --headless --bot 1 --steps 2000 --store progress.db --save-log 3'
+try_sh "--save-log on the store itself" '"$game" --headless --steps 20 --store progress.db --save-log 3 3>>progress.db'
+try "--record onto the store" --headless --store progress.db --record progress.db
+try "--record onto the store's -wal, another way" --headless --store progress.db --record ./progress.db-wal
+try "--record onto a device that is full" --headless --store progress.db --steps 2000 --record /dev/full
+try_sh "--record onto a disk that fills" '(ulimit -f 4; trap "" XFSZ; "$game" --headless --bot 1 --steps 20000 --record r.txt); s=$?; [ ! -e r.txt ] && ! ls | grep -q partial || echo "LEFT A FILE" >&2; exit $s'
+mkdir -p folder
+try "an advertising settings file that is a folder" --headless --store progress.db --ads-config folder
+try "an advertising settings file that never ends" --headless --store progress.db --ads-config /dev/zero
 
 echo "-- scripts"
 try "a script file that does not exist" --headless --store progress.db --script nowhere.txt
@@ -80,6 +106,15 @@ printf '10 tap 0 0\n' >s8.txt; try "a press in a script for the bot" --headless 
 printf '10 expect fps == 11\n' >s9.txt; try "an expect that fails" --headless --store progress.db --script s9.txt
 printf '5 set unit[3].victim 100\n' >sb1.txt; try "a set of a slot outside its pool" --headless --store progress.db --script sb1.txt
 printf '5 set plane[0].GO 1000000000\n' >sb2.txt; try "a set of a scene object that is not there" --headless --store progress.db --script sb2.txt
+try "a folder as the script" --headless --store progress.db --script folder
+try "a device as the script" --headless --store progress.db --script /dev/zero
+try_sh "a script from a pipe" '"$game" --headless --store progress.db --script <(printf "10 dump fps\n")'
+printf '10 dump fps\n' >s10.txt; try "a recording onto the script" --headless --store progress.db --script s10.txt --record ./s10.txt
+{ printf '1 dump fps\n2 dump'; head -c 1100000 /dev/zero | tr '\0' ' '; printf 'fps\n'; } >s11.txt
+try "a line longer than 1 MiB" --headless --store progress.db --script s11.txt
+printf '10 screenshot "progress.db"\n' >s12.txt; try "a screenshot onto the store" --offscreen --store progress.db --script s12.txt
+printf '10 screenshot "x.png"\n' >s13.txt
+try_sh "a screenshot onto a disk that fills" '(ulimit -f 4; trap "" XFSZ; "$game" --offscreen --script s13.txt); s=$?; [ ! -e x.png ] && ! ls | grep -q partial || echo "LEFT A FILE" >&2; exit $s'
 
 echo "-- store files (the damaged file is kept beside the fresh one)"
 store_case() {  # name, how to spoil progress.db
@@ -124,6 +159,12 @@ rm -rf a && cp -r "$assets" a && rm -f a/fonts/*.ttf
 SDL_VIDEODRIVER=offscreen try "the font missing (offscreen)" --offscreen --store progress.db --assets a --steps 200
 rm -rf a && cp -r "$assets" a && for f in a/fonts/*.ttf; do echo broken >"$f"; done
 try "a font that fails to load (offscreen)" --offscreen --store progress.db --assets a --steps 200
+asset_case "a sheet's manifest that is a folder" 'rm -f a/coin.sheet && mkdir a/coin.sheet'
+asset_case "a clip that is a folder" 'f="$(ls a/sound/*.wav | head -n 1)"; rm -f "$f" && mkdir "$f"'
+rm -rf a && cp -r "$assets" a && rm -f a/coin.png && mkdir a/coin.png
+try "a sheet's picture that is a folder (offscreen)" --offscreen --store progress.db --assets a --steps 200
+rm -rf a && cp -r "$assets" a && for f in a/fonts/*.ttf; do : >"$f"; done
+try "an empty font (offscreen)" --offscreen --store progress.db --assets a --steps 200
 
 echo "-- devices (a window, in real time for 100 steps)"
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=nosuchdriver \
@@ -133,3 +174,11 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=nosuchdriver \
   try "no display, with --verbose" --store progress.db --steps 100 --verbose
   printf '%-44s %-5s %s\n' "" "" "$(grep -a "video driver says" err.txt)" )
 SDL_VIDEODRIVER=nosuchdriver try "a video driver that does not exist" --store progress.db --steps 100
+rm -rf a && cp -r "$assets" a && for f in a/fonts/*.ttf; do : >"$f"; done
+SDL_VIDEODRIVER=offscreen try "an empty font in the window" --store progress.db --assets a --steps 100
+rm -f window.txt && mkfifo window.txt
+SDL_VIDEODRIVER=offscreen try "a FIFO in place of window.txt" --store progress.db --steps 100
+rm -f window.txt
+SDL_VIDEODRIVER=offscreen try_sh "a window hung up (SIGHUP)" '"$game" --store progress.db & g=$!; for i in $(seq 100); do m=$(awk "/SigCgt/{print \$2}" /proc/$g/status); (( (0x$m & 1) == 1 )) && break; sleep 0.1; done; sleep 1; kill -HUP $g; wait $g; s=$?; [ -f window.txt ] || echo "window.txt not written" >&2; exit $s'
+SDL_VIDEODRIVER=offscreen try_sh "--save-log on descriptor 3, not open, in a window" 'exec 3>&-; "$game" --store progress.db --steps 100 --save-log 3'
+SDL_VIDEODRIVER=offscreen try "--record onto a device that is full, in a window" --store progress.db --steps 100 --record /dev/full

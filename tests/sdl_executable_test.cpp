@@ -164,7 +164,7 @@ TEST_F(Executable, AScreenshotThatCannotBeWrittenEndsTheRunNamingItsLine) {
     const std::string target = (dir_ / "no such folder" / "x.png").string();
     fs::path s = script("1 dump fps\n3 screenshot \"" + target + "\"\n4 dump fps\n");
     Run r = run("--offscreen --script " + quoted(s.string()));
-    EXPECT_EQ(r.status, kExitEnvironment);
+    EXPECT_EQ(r.status, kExitBadInput) << "an output that cannot be written";
     EXPECT_EQ(r.out, "{\"step\":1,\"fps\":1}\n");
     EXPECT_EQ(r.err.rfind(s.string() + ":2: step 3: cannot write '" + target + "': ", 0), 0u)
         << r.err;

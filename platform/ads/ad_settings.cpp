@@ -1,6 +1,8 @@
 // Reads the advertising settings file; see ad_settings.h.
 #include "platform/ads/ad_settings.h"
 
+#include "platform/files.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -82,14 +84,16 @@ bool parse_ad_settings(std::string_view text, std::string_view name, AdSettings&
 }
 
 bool read_ad_settings(const std::string& file, AdSettings& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // Two short lines; a settings file larger than this is not one.
+    constexpr std::size_t kMaxBytes = 64 * 1024;
+    std::string text, why;
+    if (read_local_file(file, text, FileSource::kWhole, kMaxBytes, false, why) !=
+        LocalRead::Read) {
         error = "cannot read the ad settings '" + file + "'";
+        if (!why.empty()) error += ": " + why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_ad_settings(text.str(), file, out, error);
+    return parse_ad_settings(text, file, out, error);
 }
 
 }  // namespace rf::platform

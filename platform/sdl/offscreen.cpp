@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <string>
+
+#include "platform/files.h"
 #include "platform/sdl/particle_drawer.h"
 #include "platform/sdl/renderer.h"
 
@@ -47,8 +50,34 @@ public:
     }
 
     bool write_png(const std::string& file, std::string& error) override {
-        if (IMG_SavePNG(surface_, file.c_str()) != 0) {
+        // Encoded in memory first, so that every write to the disk is checked.
+        std::string png;
+        SDL_RWops* rw = SDL_AllocRW();
+        if (rw == nullptr) {
+            error = "cannot write '" + file + "': " + SDL_GetError();
+            return false;
+        }
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = &png;
+        rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+        rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+        rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+        rw->write = [](SDL_RWops* ops, const void* from, size_t size, size_t n) -> size_t {
+            static_cast<std::string*>(ops->hidden.unknown.data1)
+                ->append(static_cast<const char*>(from), size * n);
+            return n;
+        };
+        rw->close = [](SDL_RWops* ops) -> int {
+            SDL_FreeRW(ops);
+            return 0;
+        };
+        if (IMG_SavePNG_RW(surface_, rw, 1) != 0) {
             error = "cannot write '" + file + "': " + IMG_GetError();
+            return false;
+        }
+        std::string why;
+        if (!write_local_file(file, png, why)) {
+            error = "cannot write '" + file + "': " + why;
             return false;
         }
         return true;

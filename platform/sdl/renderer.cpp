@@ -129,7 +129,8 @@ namespace {
 bool read_png_file(FileSource& files, const SheetInfo& info, std::string& bytes,
                    std::string& error) {
     if (!files.read(info.png, bytes)) {
-        error = "cannot load '" + files.where(info.png) + "': missing or unreadable";
+        error = "cannot load '" + files.where(info.png) + "': " +
+                (files.fault().empty() ? "missing or unreadable" : files.fault());
         return false;
     }
     std::string why;

@@ -6,7 +6,18 @@
 
 namespace rf::platform {
 
+// On the desktop the assets are files of the machine: read through their descriptors, so that
+// a folder, a FIFO or a device in a file's place is refused instead of read for ever. A phone's
+// package and the page's preloaded files are only reached through SDL.
+#if !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+#define RF_LOCAL_FILES 1
+#endif
+
 bool SdlFiles::read(std::string_view path, std::string& out, std::size_t limit) {
+#if RF_LOCAL_FILES
+    return read_local_file(where(path), out, limit, kMaxAssetBytes, false, fault_) ==
+           LocalRead::Read;
+#else
     out.clear();
     SDL_RWops* rw = SDL_RWFromFile(where(path).c_str(), "rb");
     if (rw == nullptr) return false;
@@ -27,8 +38,10 @@ bool SdlFiles::read(std::string_view path, std::string& out, std::size_t limit) 
     }
     SDL_RWclose(rw);
     return ok;
+#endif
 }
 
+#if !RF_LOCAL_FILES
 namespace {
 class SdlStream final : public FileStream {
 public:
@@ -47,8 +60,12 @@ private:
     std::uint64_t size_;
 };
 }  // namespace
+#endif
 
 std::unique_ptr<FileStream> SdlFiles::open(std::string_view path) {
+#if RF_LOCAL_FILES
+    return open_local_file(where(path), fault_);
+#else
     SDL_RWops* rw = SDL_RWFromFile(where(path).c_str(), "rb");
     if (rw == nullptr) return nullptr;
     const Sint64 size = SDL_RWsize(rw);
@@ -58,6 +75,7 @@ std::unique_ptr<FileStream> SdlFiles::open(std::string_view path) {
         return FileSource::open(path);
     }
     return std::make_unique<SdlStream>(rw, static_cast<std::uint64_t>(size));
+#endif
 }
 
 }  // namespace rf::platform

@@ -39,6 +39,10 @@ bool TextCache::init(SDL_Renderer* renderer, LabelFont label_font, std::string& 
         }
         ttf_started_ = true;
     }
+    if (font_.bytes.empty()) {
+        error = "cannot load '" + font_.name + "': the file is empty, not a font";
+        return false;
+    }
     if (font(30) == nullptr) {
         error = "cannot load '" + font_.name + "': " + TTF_GetError();
         return false;
