@@ -165,7 +165,11 @@ int RealtimeGame::open(const Options& options) {
     if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
     const std::string progress = store_file(options);
 #if RUSHFIELD_HAVE_SQLITE
-    p.lasting_store = platform::open_sqlite_store(progress, &p.log);
+    bool in_use = false;
+    p.lasting_store = platform::open_sqlite_store(progress, &p.log, &in_use);
+    // Two games on one store would each write back their own view: the second one stops here,
+    // having said why.
+    if (in_use) return kExitEnvironment;
     if (p.lasting_store == nullptr)
         p.log.line("no progress store can be made: progress is kept for this run only");
 #else
