@@ -508,7 +508,9 @@ private:
 // Opens what could be read of a sound store that this run may not write, and says so once.
 std::unique_ptr<KeyValueStore> wait_for_disk(const std::string& file, Log* log, StoreLock lock,
                                              std::string why) {
+    // The file's mode says it plainer than whatever SQLite tripped over first.
     if (lock.access() == StoreLock::Access::unreadable) why = "the file may not be read";
+    if (lock.access() == StoreLock::Access::read_only) why = "the file is read-only";
     std::vector<KeyValueStore::Entry> read;
     bool complete = false;
     const bool readable = read_what_can_be_read(file, read, complete);
