@@ -194,12 +194,24 @@ private:
     bool durable_ = true;       // the last set is on disk
 };
 
-// Only what SQLite finds wrong inside the file is damage. No room, no permission, a lock held
-// by another program or a failing disk say nothing about the progress in it.
+// No room, no permission, a lock held by another program or a failing disk say nothing about
+// the progress in the file: it is left as it is. Everything else SQLite can say of a file is
+// about what is inside it.
 OpenFault fault_of(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? OpenFault::damaged
-                                                                  : OpenFault::refused;
+    switch (rc & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_NOMEM:
+        case SQLITE_NOLFS:
+            return OpenFault::refused;
+        default:
+            return OpenFault::damaged;
+    }
 }
 
 // Runs a statement whose rows are single texts, collecting them.
@@ -264,11 +276,7 @@ OpenFault check_and_set_up(sqlite3* db, std::string& why) {
             sqlite3_stmt* s = nullptr;
             int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
             sqlite3_finalize(s);
-            // A plain error here is a table of another shape; anything else is the disk's.
-            if (rc != SQLITE_OK) {
-                OpenFault f = fail(rc);
-                return (rc & 0xff) == SQLITE_ERROR ? OpenFault::damaged : f;
-            }
+            if (rc != SQLITE_OK) return fail(rc);
         }
     }
 
@@ -319,7 +327,7 @@ std::unique_ptr<SqliteStore> try_open(const std::string& file, Log* log, OpenFau
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, static_cast<int*>(nullptr));
     auto store = std::make_unique<SqliteStore>(db, file, log);
     if (int rc = store->prepare(why); rc != SQLITE_OK) {
-        fault = (rc & 0xff) == SQLITE_ERROR ? OpenFault::damaged : fault_of(rc);
+        fault = fault_of(rc);
         return nullptr;  // the store's destructor closes the connection
     }
     return store;

@@ -25,11 +25,12 @@ void StoreLock::release() {
 
 bool StoreLock::take(const std::string& file) {
     release();
-    // The mode SQLite gives a file it makes, before the umask.
-    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    // The mode SQLite gives a file it makes, before the umask. Never waits on a pipe put in the
+    // place of the file after it was looked at.
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     access_ = Access::writable;
     if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-        fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         access_ = fd >= 0 ? Access::read_only : errno == ENOENT ? Access::absent : Access::unreadable;
     } else if (fd < 0) {
         access_ = errno == ENOENT ? Access::absent : Access::unreadable;

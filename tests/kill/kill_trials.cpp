@@ -11,7 +11,8 @@
 //   rf_kill_trials --check-log LOG --store FILE
 //
 // Prints one line per failed trial and a summary; exits 1 if any trial lost a save, found the
-// store unusable, or waited --wait-seconds (default 20) for saves that never came.
+// store unusable, or waited --wait-seconds (default 20) for saves that never came (which ends
+// the run at once).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -325,6 +326,11 @@ int main(int argc, char** argv) {
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        // Saves that stopped once stop in every later trial: the run ends here, failed.
+        if (stalled > 0) {
+            close(pipe_fd[0]);
+            break;
+        }
         // What was written before the kill is still in the pipe, up to its end.
         while (drain(pipe_fd[0], told, 200, why, bad)) {
         }
