@@ -16,6 +16,7 @@ inline Disk g_disk = Disk::Fine;
 inline sqlite3_vfs* g_real = nullptr;
 inline long g_wal_syncs = 0;  // syncs of a write-ahead log
 inline long g_sleeps = 0;     // waits of a connection for a lock to go
+inline long g_wal_room = 0;   // when above 0, a write-ahead log cannot grow past this many bytes
 
 struct FaultFile {
     sqlite3_file base;
@@ -31,6 +32,7 @@ inline int f_close(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f));
 inline int f_read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
 inline int f_write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
     if (g_disk != Disk::Fine) return refusal();
+    if (g_wal_room > 0 && fault_file(f)->wal && o + n > g_wal_room) return SQLITE_FULL;
     return real(f)->pMethods->xWrite(real(f), b, n, o);
 }
 inline int f_truncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -115,9 +117,11 @@ struct FaultyDisk {
         g_disk = Disk::Fine;
         g_wal_syncs = 0;
         g_sleeps = 0;
+        g_wal_room = 0;
     }
     ~FaultyDisk() {
         g_disk = Disk::Fine;
+        g_wal_room = 0;
         sqlite3_vfs_unregister(&g_fault_vfs);
     }
 };

@@ -256,6 +256,25 @@ TEST_F(StoreSafety, EveryAcknowledgedSetIsSyncedToTheDisk) {
     }
 }
 
+// On a disk with little room the write-ahead log fills it long before SQLite would fold it
+// into the file on its own: a save that finds the disk full folds it first, and is made.
+TEST_F(StoreSafety, ALogThatFillsTheDiskIsFoldedIntoTheFileAndTheSaveMade) {
+    test::FaultyDisk disk;
+    auto store = open();
+    ASSERT_NE(store, nullptr);
+    test::g_wal_room = 64 * 1024;  // room for a few sets' pages, far below SQLite's own fold
+    for (int i = 0; i < 200; ++i) {
+        store->set_int("gold", i);
+        ASSERT_TRUE(store->last_set_durable()) << "set " << i << " refused";
+    }
+    EXPECT_TRUE(log_.lines.empty()) << log_.lines.front();
+    store.reset();
+    test::g_wal_room = 0;
+    auto reopened = open();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->get_int("gold"), 199);
+}
+
 // A lasting store that refuses saves while told to.
 class RefusingStore final : public KeyValueStore {
 public:

@@ -166,6 +166,14 @@ private:
     // One statement in autocommit mode: its own transaction, on disk when step returns.
     void finish_set(std::string_view key) {
         int rc = sqlite3_step(set_);
+        if ((rc & 0xff) == SQLITE_FULL) {
+            // On a small disk the write-ahead log itself may be what fills it: folded into the
+            // file and cut back, it leaves the room the set needs.
+            sqlite3_reset(set_);
+            if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+                SQLITE_OK)
+                rc = sqlite3_step(set_);
+        }
         durable_ = rc == SQLITE_DONE;
         // A full or lost disk fails save after save: the first one tells the player. (A set
         // that changes no byte succeeds even then, so a success proves no recovery.)
