@@ -45,8 +45,8 @@ TEST(WindowStore, ASecondWindowOnTheSameStoreSaysSoAndDoesNotStart) {
         const std::string audio_note = "rushfield: no audio device (the dummy driver was chosen): sound is off\n";
         if (said.rfind(audio_note, 0) == 0) said.erase(0, audio_note.size());
         EXPECT_EQ(said, "rushfield: progress store '" + options.store +
-                            "' is in use by another running copy of the game; only one at a "
-                            "time may use it\n");
+                            "' cannot be used by this copy: another running copy of the "
+                            "game has it open, and only one at a time may use it\n");
         EXPECT_TRUE(first.frame()) << "the first window plays on";
     }
     SDL_Quit();

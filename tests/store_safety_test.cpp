@@ -124,8 +124,8 @@ TEST_F(StoreSafety, OnlyOneRunningGameOwnsAStoreAndAKilledOneFreesIt) {
     EXPECT_TRUE(in_use);
     ASSERT_EQ(log_.lines.size(), 1u);
     EXPECT_EQ(log_.lines[0], "progress store '" + file_.string() +
-                                 "' is in use by another running copy of the game; only one at "
-                                 "a time may use it");
+                                 "' cannot be used by this copy: another running copy of the "
+                                 "game has it open, and only one at a time may use it");
 
     // The runner says so too, and stops before it plays.
     const fs::path err = dir_ / "stderr";
@@ -135,7 +135,7 @@ TEST_F(StoreSafety, OnlyOneRunningGameOwnsAStoreAndAKilledOneFreesIt) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
     const std::string printed = test::read_all(err);
-    EXPECT_NE(printed.find("'" + file_.string() + "' is in use by another running copy"),
+    EXPECT_NE(printed.find("'" + file_.string() + "' cannot be used by this copy: another running copy"),
               std::string::npos)
         << printed;
 

@@ -569,8 +569,8 @@ std::unique_ptr<KeyValueStore> open_sqlite_store(const std::string& file, Log* l
     auto taken_elsewhere = [&] {
         if (in_use != nullptr) *in_use = true;
         report(log, "progress store '" + file +
-                        "' is in use by another running copy of the game; only one at a time "
-                        "may use it");
+                        "' cannot be used by this copy: another running copy of the game has it "
+                        "open, and only one at a time may use it");
         return nullptr;
     };
     StoreLock lock;
