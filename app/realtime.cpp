@@ -84,15 +84,27 @@ std::string asset_folder(const Options& o) {
     return dir.string();
 }
 
-std::string store_file(const Options& o) {
-    if (!o.store.empty()) return o.store;
-    std::string file = "progress.db";
+StorePlace store_place(const Options& o) {
+    if (!o.store.empty()) return {o.store, ""};
+    constexpr const char* kFile = "progress.db";
     if (char* pref = SDL_GetPrefPath("rushfield", "rushfield")) {
-        file = std::string(pref) + file;
+        StorePlace place{std::string(pref) + kFile, ""};
         SDL_free(pref);
+        return place;
     }
-    return file;
+    // No data folder (HOME unset, a file, or not writable): the current folder, said out loud,
+    // since that is not where anyone would look for it.
+    const std::string why = SDL_GetError();
+    std::error_code ec;
+    std::filesystem::path here = std::filesystem::current_path(ec);
+    StorePlace place{ec ? std::string(kFile) : (here / kFile).string(), ""};
+    place.note = "no user data folder (" + (why.empty() ? std::string("unknown reason") : why) +
+                 "): progress and window settings are kept in '" +
+                 (ec ? std::string(".") : here.string()) + "'; --store FILE keeps them elsewhere";
+    return place;
 }
+
+std::string store_file(const Options& o) { return store_place(o).file; }
 
 int no_display(const char* why, bool verbose) {
     cannot_start("no display found; start it from a desktop session, or use --offscreen or "
@@ -184,9 +196,15 @@ int RealtimeGame::open(const Options& options) {
     p_ = std::make_unique<Parts>(asset_folder(options));
     Parts& p = *p_;
     if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
-    const std::string progress = store_file(options);
+    const StorePlace place = store_place(options);
+    if (!place.note.empty()) p.log.line(place.note);
+    const std::string& progress = place.file;
 #if RUSHFIELD_HAVE_SQLITE
-    p.lasting_store = platform::open_sqlite_store(progress, &p.log);
+    bool in_use = false;
+    p.lasting_store = platform::open_sqlite_store(progress, &p.log, &in_use);
+    // Two games on one store would each write back their own view: the second one stops here,
+    // having said why.
+    if (in_use) return kExitEnvironment;
     if (p.lasting_store == nullptr)
         p.log.line("no progress store can be made: progress is kept for this run only");
 #else
@@ -352,8 +370,9 @@ public:
     platform::MixerAudio* audio() override { return &audio_; }
 
     bool open(const platform::FileResources& files, std::string& error) override {
-        if (!window_.open(options_, window_settings_file(store_file(options_)), files, error))
-            return false;
+        const StorePlace place = store_place(options_);
+        if (!place.note.empty()) std::fprintf(stderr, "rushfield: %s\n", place.note.c_str());
+        if (!window_.open(options_, window_settings_file(place.file), files, error)) return false;
         ticks_per_second_ = static_cast<double>(SDL_GetPerformanceFrequency());
         due_ = SDL_GetPerformanceCounter();
         return true;

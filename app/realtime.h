@@ -63,6 +63,14 @@ int no_display(const char* why, bool verbose);
 // The asset folder, also when started from another folder; the progress store's file.
 std::string asset_folder(const Options& o);
 std::string store_file(const Options& o);
+// The progress store's file, and what to tell the player when it is not in the user's data
+// folder because there is none ("" when it is, or when --store names it). window.txt goes
+// beside it.
+struct StorePlace {
+    std::string file;
+    std::string note;
+};
+StorePlace store_place(const Options& o);
 
 // Replays options.script in a window, in real time, with sound: probes print as in a headless
 // run. SDL's video must be started.

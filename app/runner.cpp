@@ -218,13 +218,6 @@ int run_steps(const Options& options, const Script& script, std::string_view nam
         return kExitEnvironment;
 #endif
     }
-    // The progress the script starts from, as a recording found it.
-    for (const StoreValue& v : script.store) {
-        if (v.is_int)
-            pc.store->set_int(v.key, v.int_value);
-        else
-            pc.store->set_string(v.key, v.text);
-    }
     // The command line has the last word over the script's start-up lines.
     const std::uint64_t seed =
         options.seed_given || !script.seed_given ? options.seed : script.seed;
@@ -246,6 +239,14 @@ int run_steps(const Options& options, const Script& script, std::string_view nam
     platform::KeepingStore keeping(*pc.store, &store_log);
     pc.store = &keeping;
     devices.store = &keeping;
+    // The progress the script starts from, as a recording found it; kept like any save when the
+    // store cannot take it yet.
+    for (const StoreValue& v : script.store) {
+        if (v.is_int)
+            pc.store->set_int(v.key, v.int_value);
+        else
+            pc.store->set_string(v.key, v.text);
+    }
     if (options.save_log_fd >= 0) {
         if (!fd_writable(options.save_log_fd, error)) {
             err << "--save-log: " << error << '\n';

@@ -134,12 +134,89 @@ store_case "random bytes" 'head -c 8192 /dev/urandom >progress.db; rm -f progres
 store_case "cut in half" 'f=$(stat -c %s progress.db); truncate -s $((f / 2)) progress.db; rm -f progress.db-wal progress.db-shm'
 store_case "another program's database" 'rm -f progress.db*; sqlite3 progress.db "CREATE TABLE t(a); INSERT INTO t VALUES (1);" 2>/dev/null || python3 -c "import sqlite3; c=sqlite3.connect(\"progress.db\"); c.execute(\"create table t(a)\"); c.commit()"'
 store_case "an empty file" ': >progress.db; rm -f progress.db-wal progress.db-shm'
-store_case "a folder where the file should be" 'rm -rf progress.db*; mkdir progress.db'
 store_case "a text file" 'rm -rf progress.db*; echo "gold=100" >progress.db'
 rm -rf progress.db*
 : >blocker  # a file where the store's folder should be
 "$game" --headless --store blocker/progress.db --steps 10 >out.txt 2>err.txt
 row "a store whose folder cannot be made" "$?" err.txt
+
+echo "-- what is not a file at the store's path (named, nothing renamed)"
+not_a_file_case() {  # name, how to make it at progress.db
+  rm -rf progress.db* other.db
+  eval "$2"
+  local before after
+  before="$(ls -l progress.db* | md5sum)"
+  "$game" --headless --store progress.db --steps 200 >out.txt 2>err.txt
+  local status=$?
+  after="$(ls -l progress.db* | md5sum)"
+  if [ "$before" = "$after" ]; then row "$1" "$status" err.txt "left as it was"
+  else row "$1" "$status" err.txt "CHANGED"; fi
+}
+not_a_file_case "a folder where the file should be" 'mkdir progress.db; : >progress.db/inside'
+not_a_file_case "a named pipe where the file should be" 'mkfifo progress.db'
+not_a_file_case "a socket where the file should be" \
+  'python3 -c "import socket; socket.socket(socket.AF_UNIX).bind(\"progress.db\")"'
+not_a_file_case "a symbolic link that loops" 'ln -s other.db progress.db; ln -s progress.db other.db'
+
+echo "-- sound stores this run may not write (left in place, read where they can be)"
+# Modes mean nothing to the superuser: as root these run as the user nobody.
+as_user() { if [ "$(id -u)" = 0 ]; then setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; else "$@"; fi; }
+chmod 755 "$work"
+sound_case() {  # name, mode of the store
+  make_progress progress.db
+  local before after status
+  before="$(progress_of progress.db)"
+  chmod "$2" progress.db
+  as_user "$game" --headless --store progress.db --steps 200 >out.txt 2>err.txt
+  status=$?
+  chmod 644 progress.db
+  after="$(progress_of progress.db)"
+  if [ "$before" = "$after" ] && ! ls progress.db.damaged-* >/dev/null 2>&1; then
+    row "$1" "$status" err.txt "left in place, progress intact"
+  else row "$1" "$status" err.txt "PROGRESS CHANGED OR MOVED"; fi
+}
+sound_case "a read-only store (chmod 444)" 444
+sound_case "an unreadable store (chmod 000)" 000
+
+make_progress progress.db
+before="$(progress_of progress.db)"
+"$game" --headless --bot 1 --steps 100000000 --store progress.db >/dev/null 2>&1 &
+first=$!
+sleep 0.5
+"$game" --headless --store progress.db --steps 200 >out.txt 2>err.txt
+status=$?
+kill "$first"; wait "$first" 2>/dev/null
+row "the store open in another running copy" "$status" err.txt
+
+make_progress progress.db
+before="$(progress_of progress.db)"
+# Another program (an sqlite3 shell) holds the write lock for 2 s while the bot plays.
+(printf 'BEGIN IMMEDIATE;\nUPDATE kv SET value = value WHERE key = "gold";\n'; sleep 2) |
+  sqlite3 progress.db >/dev/null 2>&1 &
+holder=$!
+sleep 0.3
+start=$(date +%s%N)
+"$game" --headless --bot 3 --steps 20000 --store progress.db >out.txt 2>err.txt
+status=$?
+took=$(( ($(date +%s%N) - start) / 1000000 ))
+wait "$holder"
+row "another program holding the write lock" "$status" err.txt "20000 steps in $took ms"
+
+if [ "$(id -u)" = 0 ] && mkdir -p tiny && mount -t tmpfs -o size=1m tmpfs tiny 2>/dev/null; then
+  make_progress tiny/progress.db
+  before="$(progress_of tiny/progress.db)"
+  dd if=/dev/zero of=tiny/fill bs=4k >/dev/null 2>&1  # until the disk is full
+  "$game" --headless --store tiny/progress.db --steps 200 >out.txt 2>err.txt
+  status=$?
+  rm -f tiny/fill
+  after="$(progress_of tiny/progress.db)"
+  if [ "$before" = "$after" ] && ! ls tiny/progress.db.damaged-* >/dev/null 2>&1; then
+    row "a full disk at the start (1 MB tmpfs)" "$status" err.txt "left in place, progress intact"
+  else row "a full disk at the start (1 MB tmpfs)" "$status" err.txt "PROGRESS CHANGED OR MOVED"; fi
+  umount tiny
+else
+  echo "(a full disk at the start: skipped, mounting a tiny file system needs root)"
+fi
 
 echo "-- assets (the store is not touched: the game stops before it starts)"
 asset_case() {  # name, how to spoil the copy in assets/

@@ -7,6 +7,9 @@
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <functional>
 #include <grp.h>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -294,13 +298,57 @@ TEST_F(StoreTest, AJournalOfADamagedFileMovesWithIt) {
     EXPECT_EQ(store->get_int("gold"), 1);
 }
 
-TEST_F(StoreTest, AFolderInThePlaceOfTheFileIsMovedAside) {
-    fs::create_directories(file_ / "inside");
-    auto store = open();
-    ASSERT_NE(store, nullptr);
-    store->set_int("gold", 3);
-    EXPECT_EQ(store->get_int("gold"), 3);
-    EXPECT_TRUE(fs::is_directory(file_.string() + ".damaged-1/inside"));
+// Only a file can be a store: whatever else stands at the path is named, nothing is opened,
+// made or moved, and the run goes on without a store.
+TEST_F(StoreTest, WhatIsNotAFileAtThePathIsRefusedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "a folder"},
+        {"named pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "a named pipe"},
+        {"socket",
+         [](const fs::path& p) {
+             int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             ASSERT_LT(p.string().size(), sizeof addr.sun_path);
+             std::strcpy(addr.sun_path, p.c_str());
+             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+             close(fd);
+         },
+         "a socket"},
+        {"symbolic link loop",
+         [](const fs::path& p) {
+             fs::create_symlink(p.string() + ".other", p);
+             fs::create_symlink(p, p.string() + ".other");
+         },
+         "a symbolic link that loops"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ / "p.db";  // short enough for a socket's address
+        c.make(file_);
+        std::vector<std::string> before;
+        for (const auto& e : fs::directory_iterator(dir_)) before.push_back(e.path().filename());
+        std::sort(before.begin(), before.end());
+        log_.lines.clear();
+
+        EXPECT_EQ(open(), nullptr);
+        ASSERT_EQ(log_.lines.size(), 1u);
+        EXPECT_EQ(log_.lines[0], "progress store '" + file_.string() + "' is " + c.said +
+                                     ", not a file: it is left as it is, and progress will not "
+                                     "be saved");
+        std::vector<std::string> after;
+        for (const auto& e : fs::directory_iterator(dir_)) after.push_back(e.path().filename());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before) << "something was moved or made";
+    }
+    EXPECT_TRUE(fs::is_symlink(file_));
 }
 
 // Every message of the store goes one way: to the log it was given, or to stderr without one.
@@ -392,48 +440,57 @@ TEST_F(StoreTest, AFolderThatCannotBeMadeIsNamedAndNothingIsMoved) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-// A store file that may not be written is no use for saving: it is kept aside as it is, and
-// a fresh store takes its place. Where the folder is read-only too, nothing can be done but
-// to say so, and the file stays as it was.
-TEST_F(StoreTest, AReadOnlyFileIsKeptAsideAndAReadOnlyFolderLeftAlone) {
+// A store the user may only read, or not read at all, is theirs to keep as it is: it stays in
+// place, the run says which it is, plays on with what could be read, and writes nothing to it.
+TEST_F(StoreTest, AReadOnlyOrUnreadableStoreIsLeftInPlaceAndReadWhereItCanBe) {
     {
         auto store = open();
         ASSERT_NE(store, nullptr);
         store->set_int("gold", 750);
+        store->set_string("item plus 2", "on");
     }
-    fs::permissions(file_, kReadOnly);
     const std::string before = read_all(file_);
-    fs::permissions(dir_, kOpenFolder);
-    as_unprivileged([&] {
-        auto store = open();
-        ASSERT_NE(store, nullptr);
-        ASSERT_EQ(log_.lines.size(), 1u);
-        EXPECT_NE(log_.lines[0].find("(the file is read-only)"), std::string::npos) << log_.lines[0];
-        EXPECT_NE(log_.lines[0].find("kept it as '" + file_.string() + ".damaged-1'"),
-                  std::string::npos)
-            << log_.lines[0];
-        store->set_int("gold", 5);
-        EXPECT_EQ(store->get_int("gold"), 5);
-        store.reset();
-        EXPECT_EQ(read_all(file_.string() + ".damaged-1"), before);
-    });
-
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    write_all(file_, before);
-    fs::permissions(file_, kReadOnly);
-    fs::permissions(dir_, kClosedFolder);
-    log_.lines.clear();
-    as_unprivileged([&] {
-        EXPECT_EQ(open(), nullptr);
-        ASSERT_EQ(log_.lines.size(), 1u);
-        EXPECT_NE(log_.lines[0].find(") and cannot be moved aside ("), std::string::npos)
-            << log_.lines[0];
-        EXPECT_NE(log_.lines[0].find("progress will not be saved"), std::string::npos);
-    });
-    fs::permissions(dir_, kOpenFolder);
-    EXPECT_EQ(read_all(file_), before);
-    EXPECT_FALSE(fs::exists(file_.string() + ".damaged-1"));
+    struct Case {
+        const char* name;
+        fs::perms file;
+        fs::perms folder;
+        const char* said;
+        std::int32_t gold;  // what the run starts from
+    };
+    const Case cases[] = {
+        {"read-only file", kReadOnly, kOpenFolder,
+         "' cannot be written (the file is read-only): playing on with the progress read from it",
+         750},
+        {"read-only file in a read-only folder", kReadOnly, kClosedFolder,
+         "' cannot be written (the file is read-only): playing on with the progress read from it",
+         750},
+        {"unreadable file", fs::perms::none, kOpenFolder,
+         "' cannot be read (the file may not be read): it is left as it is, and progress will "
+         "not be saved in this run",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(file_, c.file);
+        fs::permissions(dir_, c.folder);
+        log_.lines.clear();
+        as_unprivileged([&] {
+            auto store = open();
+            ASSERT_NE(store, nullptr);
+            ASSERT_EQ(log_.lines.size(), 1u);
+            EXPECT_EQ(log_.lines[0].rfind("progress store '" + file_.string() + c.said, 0), 0u)
+                << log_.lines[0];
+            EXPECT_EQ(log_.lines[0].find("damaged"), std::string::npos) << log_.lines[0];
+            EXPECT_EQ(store->get_int("gold"), c.gold);
+            store->set_int("gold", 5);
+            EXPECT_FALSE(store->last_set_durable());
+            EXPECT_EQ(store->get_int("gold"), c.gold) << "a refused save reads as made";
+        });
+        fs::permissions(dir_, kOpenFolder);
+        fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(read_all(file_), before);
+        EXPECT_FALSE(fs::exists(file_.string() + ".damaged-1"));
+    }
 }
 
 // Holds the store's file locked from another process, as a second copy of the game or a
@@ -486,27 +543,37 @@ private:
     bool locked_ = false;
 };
 
-// A store another program holds is neither taken for damaged nor touched: this run goes
-// without saving, and the next one finds every value where it was.
-TEST_F(StoreTest, AStoreLockedByAnotherProcessIsLeftAsItIs) {
+// A store another program holds is neither taken for damaged nor touched: the run plays on
+// with the progress it holds, and saves once the other program lets go.
+TEST_F(StoreTest, AStoreLockedByAnotherProcessIsReadAndSavedOnceItIsFree) {
     {
         auto store = open();
         ASSERT_NE(store, nullptr);
         store->set_int("gold", 750);
     }
+    std::unique_ptr<KeyValueStore> store;
     {
         LockedElsewhere other(file_);
         ASSERT_TRUE(other.locked());
-        EXPECT_EQ(open(), nullptr);
+        store = open();
+        ASSERT_NE(store, nullptr);
         ASSERT_EQ(log_.lines.size(), 1u);
-        EXPECT_EQ(log_.lines[0], "progress store '" + file_.string() +
-                                     "' is in use by another program (database is locked); "
-                                     "progress will not be saved in this run");
+        EXPECT_EQ(log_.lines[0].rfind("progress store '" + file_.string() +
+                                          "' cannot be written (database is locked",
+                                      0),
+                  0u)
+            << log_.lines[0];
+        EXPECT_EQ(store->get_int("gold"), 750);
+        store->set_int("gold", 800);
+        EXPECT_FALSE(store->last_set_durable());
     }
     EXPECT_FALSE(fs::exists(file_.string() + ".damaged-1"));
-    auto store = open();
+    store->set_int("gold", 800);
+    EXPECT_TRUE(store->last_set_durable());
+    store.reset();
+    store = open();
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(store->get_int("gold"), 750);
+    EXPECT_EQ(store->get_int("gold"), 800);
 }
 
 // Makes every write to a file fail with EFBIG, as a full disk does, until the object goes.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <vector>
 
 #include "game/core/world.h"
 
@@ -47,18 +49,59 @@ double selection(Main& m, std::string_view sF) {
 }
 }  // namespace
 
+namespace {
+// The keys a start writes besides the marker, in the order it writes them, with their kinds
+// and first-start values.
+struct FirstValue {
+    std::string key;
+    bool is_int;
+    double number;
+};
+
+std::vector<FirstValue> first_values() {
+    std::vector<FirstValue> v = {{"gold", true, 0}, {"score distance", true, 0}, {"score kills", true, 0}};
+    for (int k = 1; k <= 9; ++k) v.push_back({item_key(k), false, 0});
+    v.push_back({"item plus select 1", true, -1});
+    v.push_back({"item plus select 2", true, -1});
+    return v;
+}
+
+void write_first_value(Main& m, const FirstValue& f) {
+    if (f.is_int)
+        storage_int_set(m, f.key, f.number);
+    else
+        storage_str_set(m, f.key, "");
+}
+
+// A marker that is there but not "once" is damage, not a first start: the progress beside it
+// stays, and only the keys that are missing or of the wrong kind get their first-start values.
+void mend_marker(Main& m) {
+    std::map<std::string, bool, std::less<>> kinds;  // key: holds an integer
+    for (const auto& e : m.pf.store->entries()) kinds[e.key] = e.is_int;
+    int mended = 0;
+    for (const FirstValue& f : first_values()) {
+        auto it = kinds.find(f.key);
+        if (it != kinds.end() && it->second == f.is_int) continue;
+        write_first_value(m, f);
+        ++mended;
+    }
+    storage_str_set(m, "once", "once");
+    if (m.pf.log != nullptr)
+        m.pf.log->line("stored progress: the first-start marker was damaged; mended it and " +
+                       std::to_string(mended) +
+                       " key(s) that were missing or of the wrong kind, and kept the rest");
+}
+}  // namespace
+
 void storage_inicio(Main& m) {
-    if (storage_str_get(m, "once") != "once") {
-        storage_int_set(m, "gold", 0);
-        storage_int_set(m, "score distance", 0);
-        storage_int_set(m, "score kills", 0);
-        for (int k = 1; k <= 9; ++k) storage_str_set(m, item_key(k), "");
-        storage_int_set(m, "item plus select 1", -1);
-        storage_int_set(m, "item plus select 2", -1);
+    if (!m.pf.store->has("once")) {
+        for (const FirstValue& f : first_values()) write_first_value(m, f);
         // The marker goes last: a first start cut short (the app killed halfway) leaves no
         // marker, so the next start writes every key again instead of trusting a store that
         // lacks some.
         storage_str_set(m, "once", "once");
+    } else if (storage_str_get(m, "once") != "once") {
+        mend_marker(m);
     }
     m.gold = storage_int_get(m, "gold");
     for (int k = 1; k <= 9; ++k) m.item_plus[k - 1].bought = storage_str_get(m, item_key(k));

@@ -7,10 +7,12 @@
 // first start.
 //
 //   rf_kill_trials [--trials N] [--seed S] [--dir DIR] [--game PATH] [--fresh-every N]
+//                  [--wait-seconds N]
 //   rf_kill_trials --check-log LOG --store FILE
 //
-// Prints one line per failed trial and a summary; exits 1 if any trial lost a save or found the
-// store unusable.
+// Prints one line per failed trial and a summary; exits 1 if any trial lost a save, found the
+// store unusable, or waited --wait-seconds (default 20) for saves that never came (which ends
+// the run at once).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -159,6 +161,7 @@ struct Settings {
     fs::path dir = fs::temp_directory_path() / "rf_kill_trials";
     std::string game = RUSHFIELD_EXE;
     long fresh_every = 25;
+    long wait_seconds = 20;  // for the saves a trial kills after
 };
 
 // A store that holds the first-start marker holds every key of a first start, each of its form.
@@ -246,13 +249,14 @@ int main(int argc, char** argv) {
         else if (a == "--dir") o.dir = argv[i + 1];
         else if (a == "--game") o.game = argv[i + 1];
         else if (a == "--fresh-every") o.fresh_every = std::max(1L, std::atol(argv[i + 1]));
+        else if (a == "--wait-seconds") o.wait_seconds = std::max(1L, std::atol(argv[i + 1]));
         else {
-            std::fprintf(stderr, "usage: rf_kill_trials [--trials N] [--seed S] [--dir DIR] [--game PATH] [--fresh-every N]\n");
+            std::fprintf(stderr, "usage: rf_kill_trials [--trials N] [--seed S] [--dir DIR] [--game PATH] [--fresh-every N] [--wait-seconds N]\n");
             return 2;
         }
     }
     if (argc % 2 == 0 || o.trials <= 0) {
-        std::fprintf(stderr, "usage: rf_kill_trials [--trials N] [--seed S] [--dir DIR] [--game PATH] [--fresh-every N]\n");
+        std::fprintf(stderr, "usage: rf_kill_trials [--trials N] [--seed S] [--dir DIR] [--game PATH] [--fresh-every N] [--wait-seconds N]\n");
         return 2;
     }
     std::error_code ec;
@@ -264,7 +268,7 @@ int main(int argc, char** argv) {
     std::mt19937 rng(o.seed);
     Contents known;  // the store as the last trial left it
     long acknowledged = 0, lost = 0, unusable = 0, mid_save = 0, fresh = 0, after_ack = 0;
-    long with_saves = 0;
+    long with_saves = 0, stalled = 0;
     for (long t = 0; t < o.trials; ++t) {
         if (t % o.fresh_every == 0) {
             remove_store(file);
@@ -310,12 +314,23 @@ int main(int argc, char** argv) {
                 ++after_ack;
                 break;
             }
-            if (Clock::now() - start > std::chrono::seconds(20)) break;  // a game that writes nothing
+            // A game that stops saving fails the trial instead of keeping the run waiting.
+            if (Clock::now() - start > std::chrono::seconds(o.wait_seconds)) {
+                std::printf("trial %ld: %zu saves told in %ld s, waiting for %zu\n", t,
+                            told.tries.size(), o.wait_seconds, k);
+                ++stalled;
+                break;
+            }
             open = drain(pipe_fd[0], told, 1, why, bad);
         }
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
+        // Saves that stopped once stop in every later trial: the run ends here, failed.
+        if (stalled > 0) {
+            close(pipe_fd[0]);
+            break;
+        }
         // What was written before the kill is still in the pipe, up to its end.
         while (drain(pipe_fd[0], told, 200, why, bad)) {
         }
@@ -395,7 +410,8 @@ int main(int argc, char** argv) {
                 o.trials, fresh, after_ack, with_saves);
     std::printf("acknowledged saves checked: %ld; kills while a save was under way: %ld\n",
                 acknowledged, mid_save);
-    std::printf("trials that lost a save: %ld; stores that did not open as they were: %ld\n", lost,
-                unusable);
-    return lost == 0 && unusable == 0 ? 0 : 1;
+    std::printf("trials that lost a save: %ld; stores that did not open as they were: %ld; "
+                "trials whose saves stopped: %ld\n",
+                lost, unusable, stalled);
+    return lost == 0 && unusable == 0 && stalled == 0 ? 0 : 1;
 }
