@@ -384,10 +384,11 @@ test("a new build is taken whole at the next start, and the old one's files are 
 
     // The next start is the new build's, whole, and the old cache has gone.
     await page.reload();
-    await page.waitForFunction(
+    await until(
+      page,
       (marker) => document.documentElement.outerHTML.includes(marker) && window.Module && Module.firstFrameMs > 0,
       marker,
-      { timeout: LONG, polling: 100 }
+      "the new build's game"
     );
     await waitFor(page, "section", "home");
     assert.deepEqual(await cached(), { [`rushfield-${second}`]: filesOf(dir) });
