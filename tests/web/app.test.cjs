@@ -489,9 +489,13 @@ test("an upright phone shows the card that asks to turn it, paused, and turned i
   assert.match(await page.locator("#turn").textContent(), /Turn your phone/);
   assert.equal(await page.evaluate(() => window.gamePaused()), true);
   await standsStill(page);
-  // A tap on the card is the card's.
+  // A tap on the card is the card's; the first tap asks for the full screen.
   await page.touchscreen.tap(195, 600);
   assert.equal(await page.evaluate(() => window.gamePaused()), true);
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, {
+    timeout: LONG,
+  });
+  await page.evaluate(() => document.exitFullscreen());
   await page.screenshot({ path: path.join(shots, "app-turn-390x844.png") });
 
   await page.setViewportSize(LANDSCAPE);
@@ -520,7 +524,7 @@ test("an upright phone shows the card that asks to turn it, paused, and turned i
   await context.close();
 });
 
-test("a desktop window taller than wide is not asked to turn", async () => {
+test("a desktop window taller than wide is not asked to turn, and plays on with P", async () => {
   const context = await browser.newContext({ viewport: { width: 700, height: 1000 } });
   const page = await watched(context);
   await page.goto(shared.url + "?seed=2&ads=off");
@@ -528,6 +532,13 @@ test("a desktop window taller than wide is not asked to turn", async () => {
   await waitFor(page, "section", "home");
   assert.equal(await visible(page, "#turn"), false);
   assert.equal(await page.evaluate(() => window.gamePaused()), false);
+  // Its pause card names the keyboard's way to play on, and a click asks for no full screen.
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+  assert.equal(await page.locator("#pause .hint").textContent(), "P or a click to play on");
+  await page.keyboard.press("p");
+  await page.waitForFunction(() => window.gamePaused() === false, null, { timeout: LONG });
+  await page.mouse.click(350, 500);
+  assert.equal(await page.evaluate(() => document.fullscreenElement), null);
   await context.close();
 });
 
