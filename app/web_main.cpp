@@ -7,7 +7,9 @@
 // The page talks to the game through Module: the game calls Module.onFirstFrame, onQuit and
 // onFailure when present; rf_probe(path) reads the world as the runner's paths do, and
 // rf_ad_card and rf_frame_figures say what the advert's card and the frames are doing. All of
-// them only read: the shipped page has no switch that changes the game.
+// them only read: the shipped page has no switch that changes the game. rf_pause and rf_resume
+// hold the game still and let it play on, as the window does when it loses the focus: the page
+// calls them for a hidden tab, a lost focus or a phone held upright.
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -118,12 +120,16 @@ struct Page {
 
     double last_ms = 0;
     bool stopped = false;
+    bool paused = false;   // held still by the page: no steps, no sound, no drawing
+    bool resumed = false;  // played on since the last frame: the paused time is owed nothing
     bool drawn = false;  // a first frame has been shown
     FrameFigures figures;
     std::string answer;  // the last answer to the page, alive until the next call
 };
 
 Page* g_page = nullptr;
+// The page may ask for a pause before the game has started (a phone held upright at load).
+bool g_pause_asked = false;
 
 std::uint64_t clock_seed() {
     return static_cast<std::uint64_t>(
@@ -148,6 +154,21 @@ void frame(void* arg) {
     Page& p = *static_cast<Page*>(arg);
     if (p.stopped) return;
     const double start_ms = emscripten_get_now();
+    if (p.paused && p.drawn) {
+        // Held still: what came in meanwhile is dropped, and the last picture stays up.
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        p.last_ms = start_ms;
+        return;
+    }
+    if (p.resumed) {
+        // The time spent paused is not owed: no burst of steps to catch up.
+        p.resumed = false;
+        p.input.drop_pending();
+        p.host->forget_owed();
+        p.last_ms = start_ms;
+    }
 
     p.input.begin_frame();
     SDL_Event e;
@@ -182,6 +203,7 @@ void frame(void* arg) {
     if (first) {
         p.drawn = true;
         rf_page_event("onFirstFrame");
+        if (p.paused) p.audio.pause(true);
     }
 }
 
@@ -204,6 +226,7 @@ int run_page(const Options& options) {
 
     g_page = new Page;  // never freed: it is the page's game until the page goes
     Page& p = *g_page;
+    p.paused = g_pause_asked;
     if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
 
     p.storage = platform::open_local_storage(&p.log);
@@ -331,6 +354,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_frame_figures() {
     v.add("interval_ms_max", Value::of_number(f.interval_ms_max));
     g_page->answer = to_json(v);
     return g_page->answer.c_str();
+}
+
+// Holds the game still: no steps, no sound and no drawing until rf_resume. The first frame is
+// still drawn when the pause came before it, so that the page has the game's picture to show.
+extern "C" EMSCRIPTEN_KEEPALIVE void rf_pause() {
+    using namespace rf::app;
+    g_pause_asked = true;
+    if (g_page == nullptr || g_page->paused) return;
+    g_page->paused = true;
+    g_page->audio.pause(true);
+}
+
+// Plays on from where rf_pause held the game, owing nothing for the time it stood still.
+extern "C" EMSCRIPTEN_KEEPALIVE void rf_resume() {
+    using namespace rf::app;
+    g_pause_asked = false;
+    if (g_page == nullptr || !g_page->paused) return;
+    g_page->paused = false;
+    g_page->resumed = true;
+    g_page->audio.pause(false);
+}
+
+// Whether the game is held still, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE int rf_paused() {
+    return rf::app::g_page != nullptr ? rf::app::g_page->paused : rf::app::g_pause_asked;
 }
 
 int main(int argc, char** argv) {

@@ -313,7 +313,7 @@ test("a tap on the battlefield lands in the world where it was aimed", async () 
   await context.close();
 });
 
-test("a hidden tab stops the sound and a shown one brings it back", async () => {
+test("a hidden tab stops the sound, and a tap on the pause card brings it back", async () => {
   const { context, page } = await open();
   await load(page);
   await toBattle(page);
@@ -330,7 +330,12 @@ test("a hidden tab stops the sound and a shown one brings it back", async () => 
   await page.waitForFunction(() => Module.SDL2.audioContext.state === "suspended", null, {
     timeout: LONG,
   });
+  // Shown again, the game waits under the pause card, silent, until a tap plays on.
   await show(false);
+  await page.waitForSelector("#pause:not(.hidden)", { timeout: LONG });
+  await page.waitForTimeout(200);
+  assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), "suspended");
+  await tapWorld(page, 0, 0);
   await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, {
     timeout: LONG,
   });
@@ -340,7 +345,8 @@ test("a hidden tab stops the sound and a shown one brings it back", async () => 
 
 test("the view fills any window without scroll bars and taps land where they are aimed", async () => {
   const windows = [
-    { name: "phone-portrait", viewport: { width: 390, height: 844 }, mobile: true },
+    // Upright, a phone is asked to turn: the card covers the view, which is laid out all the same.
+    { name: "phone-portrait", viewport: { width: 390, height: 844 }, mobile: true, upright: true },
     { name: "phone-landscape", viewport: { width: 844, height: 390 }, mobile: true },
     { name: "desktop-wide", viewport: { width: 1600, height: 700 }, mouse: true },
   ];
@@ -363,6 +369,12 @@ test("the view fills any window without scroll bars and taps land where they are
     assert.ok(Math.abs(layout.y * 2 + layout.height - layout.innerHeight) <= 2, `${w.name}: y`);
     assert.ok(layout.scrollWidth <= layout.innerWidth, `${w.name}: scrolls sideways`);
     assert.ok(layout.scrollHeight <= layout.innerHeight, `${w.name}: scrolls down`);
+    assert.equal(await page.locator("#turn").isVisible(), !!w.upright, `${w.name}: the turn card`);
+    if (w.upright) {
+      await page.screenshot({ path: path.join(shots, `battle-${w.name}.png`) });
+      await context.close();
+      continue;
+    }
 
     // The play button is where the scaled view shows it, and the finger (or the mouse) lands on
     // that spot, to within two page pixels: positions reach the game in whole pixels.

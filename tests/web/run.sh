@@ -32,4 +32,4 @@ export RUSHFIELD_CHROMIUM="${RUSHFIELD_CHROMIUM:-$(command -v chromium)}"
 if [ "${1:-}" = bench ]; then
   exec node web/bench.cjs "${@:2}"
 fi
-node --test tests/web/page.test.cjs
+node --test --test-concurrency=1 tests/web/page.test.cjs tests/web/app.test.cjs

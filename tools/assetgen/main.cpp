@@ -1,5 +1,6 @@
 // assetgen: draws every sprite sheet of the game and synthesises its sounds into a folder.
 //   assetgen OUTPUT_DIR
+//   assetgen --icons OUTPUT_DIR   draws only the page's icons, into their own folder
 
 #include <cairo.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "tools/assetgen/atlas.h"
+#include "tools/assetgen/icons.h"
 #include "tools/assetgen/sheets.h"
 #include "tools/assetgen/sounds.h"
 
@@ -73,8 +75,16 @@ const Job kJobs[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: assetgen OUTPUT_DIR\n");
+    if (argc == 3 && std::string(argv[1]) == "--icons") {
+        std::string error;
+        if (!rf::assetgen::draw_icons(argv[2], error)) {
+            std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc != 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "--icons") {
+        std::fprintf(stderr, "usage: assetgen OUTPUT_DIR | assetgen --icons OUTPUT_DIR\n");
         return 2;
     }
     const std::filesystem::path root = argv[1];

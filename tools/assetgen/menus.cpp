@@ -282,6 +282,8 @@ void emblem(cairo_t* cr, int i) {
 
 }  // namespace
 
+void paint_emblem(cairo_t* cr, int frame) { emblem(cr, frame); }
+
 void draw_logo(Sheet& s) {
     for (int i = 0; i < 22; ++i) s.add(240, 200, 120, 94, [&](cairo_t* cr) { emblem(cr, i); });
     // frame 22: the caption under the emblem

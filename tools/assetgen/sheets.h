@@ -39,6 +39,9 @@ void draw_ui_config(Sheet& s);
 void paint_unit(cairo_t* cr, int u, int f);
 
 // Menus and the logo.
+// Paints the logo's emblem (crossed swords, banner and shield) in frame f of its 22 around the
+// current origin, about 210 units wide and 170 high, for the logo and the page's icons.
+void paint_emblem(cairo_t* cr, int f);
 void draw_logo(Sheet& s);
 void draw_menu_home(Sheet& s);
 void draw_menu_item(Sheet& s);
