@@ -342,7 +342,8 @@ test("a new build is taken whole at the next start, and the old one's files are 
   const dir = copyPage("builds");
   const first = buildOf(dir);
   const served = await serveModule.serve(dir, 0);
-  const { context, page } = await persistent("profile-builds");
+  const { context, page: first_page } = await persistent("profile-builds");
+  let page = first_page;
   const cached = () =>
     page.evaluate(async () => {
       const out = {};
@@ -382,8 +383,10 @@ test("a new build is taken whole at the next start, and the old one's files are 
     );
     assert.deepEqual(Object.keys(await cached()).sort(), [`rushfield-${first}`, `rushfield-${second}`].sort());
 
-    // The next start is the new build's, whole, and the old cache has gone.
-    await page.reload();
+    // The next start is the new build's, whole: the player closes the game and opens it again.
+    await page.close();
+    page = await watched(context);
+    await page.goto(served.url + "?seed=2&ads=off", { waitUntil: "commit" });
     await until(
       page,
       (marker) => document.documentElement.outerHTML.includes(marker) && window.Module && Module.firstFrameMs > 0,
