@@ -131,11 +131,16 @@ bool MixerAudio::load(int clip, std::string wav, std::string& why) {
         chunks_.resize(static_cast<std::size_t>(clip) + 1, nullptr);
         samples_.resize(chunks_.size());
         later_.resize(chunks_.size(), 0);
+        unread_said_.resize(chunks_.size(), 0);
     }
     if (!open_) return true;
     const auto k = static_cast<std::size_t>(clip);
     release(clip);
     later_[k] = 0;
+    if (decode_when_played_ && reader_) {
+        later_[k] = 1;
+        return true;
+    }
     // A compressed clip (the browser's sounds are Ogg Vorbis) decodes to about ten times its file.
     const std::size_t decoded = is_ogg(wav) ? wav.size() * 10 : wav.size();
     if (decoded > kept_clip_bytes_ && (reader_ || opener_)) {
@@ -190,6 +195,7 @@ Mix_Chunk* MixerAudio::ready(int clip) {
     if (clip < 0 || static_cast<std::size_t>(clip) >= chunks_.size()) return nullptr;
     const auto k = static_cast<std::size_t>(clip);
     if (chunks_[k] != nullptr || !later_[k]) return chunks_[k];
+    if (decode_when_played_) return decode_kept(clip);
     if (large_ >= 0) {
         // The channels that still play the previous large clip stop before it goes.
         Mix_Chunk* old = chunks_[static_cast<std::size_t>(large_)];
@@ -207,6 +213,27 @@ Mix_Chunk* MixerAudio::ready(int clip) {
     }
     chunks_[k] = c;
     large_ = clip;
+    return c;
+}
+
+Mix_Chunk* MixerAudio::decode_kept(int clip) {
+    const auto k = static_cast<std::size_t>(clip);
+    std::string wav;
+    std::string where = "clip " + std::to_string(clip);
+    if (!reader_ || !reader_(clip, wav, where)) {
+        // Not there (yet): silent this time, tried again next time, said once.
+        if (!unread_said_[k] && log_ != nullptr)
+            log_->line("cannot read '" + where + "' yet: it plays once it can be read");
+        unread_said_[k] = 1;
+        return nullptr;
+    }
+    std::string why;
+    Mix_Chunk* c = decode(clip, wav, why);
+    if (c == nullptr) {
+        failed(clip, where, why);
+        return nullptr;
+    }
+    chunks_[k] = c;
     return c;
 }
 
@@ -300,7 +327,7 @@ void MixerAudio::play(int clip, bool loop) {
     stop_music();
     // A large clip plays as music read from its file, holding only the mixer's buffers.
     if (clip >= 0 && static_cast<std::size_t>(clip) < later_.size() &&
-        later_[static_cast<std::size_t>(clip)] && opener_) {
+        later_[static_cast<std::size_t>(clip)] && opener_ && !decode_when_played_) {
         stream(clip, loop);
         return;
     }
@@ -344,8 +371,9 @@ int SdlResources::load_clip(const std::string& path) {
     // Without a device nothing is decoded, so the file need not be read.
     std::string wav;
     std::string why = "missing or unreadable";
-    const bool ok =
-        (!audio_.is_open() || files_.files().read(file, wav)) && audio_.load(id, std::move(wav), why);
+    const bool ok = (!audio_.is_open() || audio_.decodes_when_played() ||
+                     files_.files().read(file, wav)) &&
+                    audio_.load(id, std::move(wav), why);
     if (!ok && log_ != nullptr)
         log_->line("cannot decode '" + files_.files().where(file) + "' (" + why +
                    "): it plays as silence");
