@@ -1,16 +1,21 @@
 // The game in a web page. The browser owns the loop: each animation frame calls frame(), which
 // hands that frame's events to the input (or to an advert's card while one is up), runs one
-// host turn for the time since the last frame and draws. The assets are preloaded into /assets,
-// the sounds as Ogg Vorbis; progress is kept in the browser's storage; the adverts are our own
-// house adverts, as in the window.
+// host turn for the time since the last frame and draws. The assets come in three packages into
+// /assets, the sounds as Ogg Vorbis: the first (with the heads of the rest) before the game
+// starts, the home screen's and then the battle's behind the first frame; until a package has
+// arrived the game is held, showing its last frame, on the step before a screen that draws
+// from it. Each clip is decoded when first played. Progress is kept in the browser's storage;
+// the adverts are our own house adverts, as in the window.
 //
-// The page talks to the game through Module: the game calls Module.onFirstFrame, onQuit and
-// onFailure when present; rf_probe(path) reads the world as the runner's paths do, and
+// The page talks to the game through Module: the game calls Module.onFirstFrame, onWaitFiles
+// and onFilesHere (a wait for a package starts and ends), onQuit and onFailure when present; rf_probe(path) reads the world as the runner's paths do, and
 // rf_ad_card and rf_frame_figures say what the advert's card and the frames are doing. All of
 // them only read: the shipped page has no switch that changes the game.
 
 #include <SDL.h>
 #include <emscripten.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +30,8 @@
 #include "app/keys.h"
 #include "app/options.h"
 #include "app/paths.h"
+#include "game/core/names.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "platform/ads/house_ad_card.h"
 #include "platform/ads/house_ads.h"
@@ -36,6 +43,7 @@
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_files.h"
 #include "platform/stream_log.h"
+#include "platform/web/arriving_files.h"
 #include "platform/web/page_files.h"
 #include "platform/web/web_store.h"
 
@@ -43,6 +51,12 @@ namespace rf::app {
 namespace {
 
 constexpr const char* kAssetRoot = "/assets";
+constexpr const char* kHeadRoot = "/heads";  // the first bytes of the files still to come
+// Each later package brings one of these with it.
+constexpr const char* kMenusArrived = "/arrived/menus";
+constexpr const char* kBattleArrived = "/arrived/battle";
+// The logo screen opens the home screen in the step that makes its step count this.
+constexpr double kLogoLastStep = 149;
 
 // How the frames went, for the page to read: the time each frame's work took (input, steps,
 // effects and drawing, not the wait for the next frame) and the time between frames.
@@ -61,7 +75,9 @@ struct Page {
     platform::StreamLog log{std::cerr, "rushfield: "};
     platform::MixerAudio audio;
     platform::SdlFiles preloaded{kAssetRoot};
-    platform::PageFiles source{preloaded};
+    platform::SdlFiles heads{kHeadRoot};
+    platform::ArrivingFiles arriving{preloaded, heads};
+    platform::PageFiles source{arriving};
     platform::FileResources files{source};
     platform::SdlResources resources{files, audio, &log};
     platform::SdlInput input;
@@ -80,6 +96,9 @@ struct Page {
     double last_ms = 0;
     bool stopped = false;
     bool drawn = false;  // a first frame has been shown
+    bool menus_here = false;   // the home screen's and the shop's package has arrived
+    bool battle_here = false;  // the battle's package has arrived
+    bool holding = false;      // the game waits for a package
     FrameFigures figures;
     std::string answer;  // the last answer to the page, alive until the next call
 };
@@ -97,6 +116,25 @@ EM_JS(void, rf_page_event, (const char* name), {
     if (typeof hook === "function") hook();
 });
 // clang-format on
+
+bool exists(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0;
+}
+
+// Whether the next step may show a sheet of a package that has not arrived: the logo's last
+// step opens the home screen, and anything but the logo, the home screen and the shop (or a
+// battle being started from them) draws the battle's sheets.
+bool must_wait(Page& p) {
+    if (!p.menus_here) p.menus_here = exists(kMenusArrived);
+    if (!p.battle_here) p.battle_here = exists(kBattleArrived);
+    const Main& m = p.host->world();
+    const bool logo = m.section.empty() || text_is(m.section, sections::logo);
+    if (!p.menus_here && !(logo && m.fps + 1 < kLogoLastStep)) return true;
+    const bool menus = logo || text_is(m.section, sections::home) ||
+                       text_is(m.section, sections::item);
+    return !p.battle_here && (!menus || !m.upload.empty());
+}
 
 void stop(Page& p) {
     p.stopped = true;
@@ -121,8 +159,24 @@ void frame(void* arg) {
     const bool first = !p.drawn;
     const double interval_ms = first ? 0 : start_ms - p.last_ms;
     p.last_ms = start_ms;
+    // While a package the next step may need is on its way, the game stands still on its last
+    // frame (the page shows how far the package has come); the wait is owed no steps.
+    const bool arriving = !p.menus_here || !p.battle_here;
+    if (arriving && !first && must_wait(p)) {
+        if (!p.holding) rf_page_event("onWaitFiles");
+        p.holding = true;
+        return;
+    }
+    if (p.holding) {
+        p.holding = false;
+        p.host->forget_owed();
+        rf_page_event("onFilesHere");
+    }
     // The first frame owes one step, so that the page's first picture is the game's.
-    const double elapsed = first ? kStepSeconds : interval_ms / 1000.0;
+    double elapsed = first ? kStepSeconds : interval_ms / 1000.0;
+    // Until every package is here, a turn runs one step at most, so that each step is looked
+    // at before it runs.
+    if (arriving) elapsed = std::min(elapsed, 2 * kStepSeconds - p.host->owed() - 1e-9);
     p.ads.advance(std::min(elapsed, kMaxEffectSeconds));
     p.figures.steps += p.host->turn(elapsed);  // draws and presents the frame
     if (p.host->app.quit_requested()) {
@@ -165,6 +219,8 @@ int run_page(const Options& options) {
     g_page = new Page;  // never freed: it is the page's game until the page goes
     Page& p = *g_page;
     if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
+    // Nothing is decoded at start, and the music is decoded once instead of while it plays.
+    p.audio.decode_when_played(true);
 
     p.storage = platform::open_local_storage(&p.log);
     if (p.storage != nullptr) {
@@ -258,6 +314,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_ad_card() {
     v.add("shown", Value::of_number(ads.shown()));
     g_page->answer = to_json(v);
     return g_page->answer.c_str();
+}
+
+// Decodes every clip that has not been played yet, as its first play would; answers how many
+// cannot be decoded (or read), each said on the console. The page's test asks it: the game
+// decodes a clip only when it first plays it.
+extern "C" EMSCRIPTEN_KEEPALIVE int rf_decode_unplayed_clips() {
+    if (rf::app::g_page == nullptr) return -1;
+    return rf::app::g_page->audio.decode_unplayed();
 }
 
 // Starts the frame figures afresh, to measure a part of the visit.

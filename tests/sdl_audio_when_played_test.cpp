@@ -127,5 +127,26 @@ TEST_F(AudioWhenPlayed, ADamagedClipIsSaidOnceWhenPlayedAndStaysSilent) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+// What the page's test asks before it ends: every clip decodes, played or not.
+TEST_F(AudioWhenPlayed, TheClipsNotPlayedYetCanAllBeDecodedAtOnce) {
+    write("music2", ogg_.substr(0, 40));
+    const int music1 = resources_->load_clip("sound/music1");
+    const int music2 = resources_->load_clip("sound/music2");
+    const int hit = resources_->load_clip("sound/hit");
+    audio_->play_one_shot(hit);
+    Mix_Chunk* played = audio_->chunk(hit);
+    ASSERT_NE(played, nullptr);
+
+    EXPECT_EQ(audio_->decode_unplayed(), 1);
+    EXPECT_NE(audio_->chunk(music1), nullptr);
+    EXPECT_EQ(audio_->chunk(music2), nullptr);
+    EXPECT_EQ(audio_->chunk(hit), played) << "kept, not decoded again";
+    ASSERT_EQ(log_.lines.size(), 1u) << lines();
+    EXPECT_NE(log_.lines[0].find("music2.wav"), std::string::npos) << lines();
+    // Still one: a clip found damaged is not tried again.
+    EXPECT_EQ(audio_->decode_unplayed(), 1);
+    EXPECT_EQ(log_.lines.size(), 1u) << lines();
+}
+
 }  // namespace
 }  // namespace rf::platform

@@ -56,7 +56,9 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const nativeFrames = means(runNative("BM_(FrameWindow|StartToFirstFrame)"));
 
   const weight = {};
-  for (const f of ["index.html", "rushfield.js", "rushfield.wasm", "rushfield.data"]) {
+  // Every file the page loads: the first package's and the later packages' with their loaders.
+  const files = fs.readdirSync(pageDir).filter((f) => /^(index\.html|rushfield.*\.(js|wasm|data))$/.test(f));
+  for (const f of files) {
     const bytes = fs.readFileSync(path.join(pageDir, f));
     weight[f] = { bytes: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
   }

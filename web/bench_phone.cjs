@@ -164,13 +164,17 @@ async function measureBattle(page, seconds) {
   };
 }
 
+// RUSHFIELD_PHONE_PARTS=net,cpu6,cpu4 picks the parts (all by default); RUSHFIELD_BENCH_PAGE
+// measures another build of the page (a copy of an earlier one, say) instead of build/web/.
 async function phoneFigures(pageDir) {
+  pageDir = process.env.RUSHFIELD_BENCH_PAGE || pageDir;
+  const parts = (process.env.RUSHFIELD_PHONE_PARTS || "net,cpu6,cpu4").split(",");
   const { serve } = await import(path.join(root, "web/serve.mjs"));
   const { server, url } = await serve(pageDir, 0);
-  const out = { slow_4g: { cold: [] }, cpu6: {}, cpu4: {} };
+  const out = { page: pageDir, slow_4g: { cold: [] }, cpu6: {}, cpu4: {} };
   try {
     let browser = await launch();
-    try {
+    if (parts.includes("net")) try {
       // Slow 4G: cold visits in fresh profiles, then a second visit in the last one.
       for (let k = 0; k < COLD_LOADS; ++k) {
         const { context, page } = await open(browser, { network: SLOW_4G });
@@ -182,10 +186,13 @@ async function phoneFigures(pageDir) {
       await browser.close();
     }
 
+    else await browser.close();
+
     browser = await launch(GPU_FLAGS);
     try {
       // 6x: cold first frames on the loopback, and a battle in the last profile.
       out.cpu6.cold = [];
+      if (parts.includes("cpu6"))
       for (let k = 0; k < COLD_LOADS; ++k) {
         const { context, page } = await open(browser, { cpu: 6 });
         out.cpu6.cold.push(await visit(page, `${url}?seed=2`));
@@ -195,11 +202,13 @@ async function phoneFigures(pageDir) {
         }
         await context.close();
       }
-      const { context, page } = await open(browser, { cpu: 4 });
-      out.cpu4.cold = [await visit(page, `${url}?seed=2`)];
-      await toBattle(page);
-      out.cpu4.battle = await measureBattle(page, BUSY_SECONDS);
-      await context.close();
+      if (parts.includes("cpu4")) {
+        const { context, page } = await open(browser, { cpu: 4 });
+        out.cpu4.cold = [await visit(page, `${url}?seed=2`)];
+        await toBattle(page);
+        out.cpu4.battle = await measureBattle(page, BUSY_SECONDS);
+        await context.close();
+      }
     } finally {
       await browser.close();
     }
@@ -212,16 +221,19 @@ async function phoneFigures(pageDir) {
 function printPhone(p) {
   const ms = (x) => x.toFixed(0).padStart(6);
   const kb = (x) => (x / 1000).toFixed(0).padStart(6);
-  console.log("\nthe page as a phone sees it");
+  console.log(`\nthe page as a phone sees it (${p.page})`);
+  if (p.slow_4g.second) {
   console.log("slow 4G, cold    first frame / home (ms), KB transferred: " +
     p.slow_4g.cold.map((v) => `${ms(v.first_frame_ms)} /${ms(v.home_ms)} ${kb(v.bytes)}`).join(" |") +
     `; median first frame ${median(p.slow_4g.cold.map((v) => v.first_frame_ms)).toFixed(0)}`);
   const s = p.slow_4g.second;
   console.log(`slow 4G, second  first frame / home (ms), KB transferred: ${ms(s.first_frame_ms)} /${ms(s.home_ms)} ${kb(s.bytes)}`);
-  console.log("6x, loopback, cold first frame (ms): " +
+  }
+  if (p.cpu6.cold.length) console.log("6x, loopback, cold first frame (ms): " +
     p.cpu6.cold.map((v) => v.first_frame_ms.toFixed(0)).join(" ") +
     `; median ${median(p.cpu6.cold.map((v) => v.first_frame_ms)).toFixed(0)}`);
   for (const [name, b] of [["6x", p.cpu6.battle], ["4x", p.cpu4.battle]]) {
+    if (!b) continue;
     console.log(`${name} battle, ${b.seconds.toFixed(1)} s: ${b.fps.toFixed(1)} frames/s ` +
       `(by quarter ${b.fps_quarters.join(" ")}), interval p50 ${b.interval_p50_ms.toFixed(1)} ` +
       `p95 ${b.interval_p95_ms.toFixed(1)} max ${b.interval_max_ms.toFixed(1)} ms, main thread busy ` +

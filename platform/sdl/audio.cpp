@@ -237,6 +237,14 @@ Mix_Chunk* MixerAudio::decode_kept(int clip) {
     return c;
 }
 
+int MixerAudio::decode_unplayed() {
+    int failures = 0;
+    if (!open_ || !decode_when_played_) return 0;
+    for (std::size_t k = 0; k < chunks_.size(); ++k)
+        if (chunks_[k] == nullptr && ready(static_cast<int>(k)) == nullptr) ++failures;
+    return failures;
+}
+
 void MixerAudio::failed(int clip, const std::string& where, const std::string& why) {
     later_[static_cast<std::size_t>(clip)] = 0;  // said once; it plays as silence from now on
     if (log_ != nullptr) log_->line("cannot decode '" + where + "' (" + why + "): it plays as silence");

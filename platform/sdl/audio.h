@@ -59,6 +59,10 @@ public:
         log_ = log;
     }
 
+    // Decodes every clip decoded when played that has not been yet, as its first play would,
+    // and keeps it; returns how many cannot be (each said in the log as a play would say it).
+    int decode_unplayed();
+
     void play(int clip, bool loop) override;
     void play_one_shot(int clip) override;
     void stop() override;
