@@ -196,6 +196,7 @@ void frame(void* arg) {
     if (first) {
         p.drawn = true;
         rf_page_event("onFirstFrame");
+        if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
     }
 }
 
@@ -218,8 +219,8 @@ int run_page(const Options& options) {
 
     g_page = new Page;  // never freed: it is the page's game until the page goes
     Page& p = *g_page;
-    if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
     // Nothing is decoded at start, and the music is decoded once instead of while it plays.
+    // The device opens behind the first frame: making the browser's audio context is slow.
     p.audio.decode_when_played(true);
 
     p.storage = platform::open_local_storage(&p.log);

@@ -127,6 +127,24 @@ TEST_F(AudioWhenPlayed, ADamagedClipIsSaidOnceWhenPlayedAndStaysSilent) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+// The page opens the device behind its first frame, after the clips were loaded.
+TEST_F(AudioWhenPlayed, ClipsLoadedBeforeTheDeviceOpensPlayOnceItIs) {
+    resources_.reset();
+    audio_ = std::make_unique<MixerAudio>();
+    audio_->decode_when_played(true);
+    resources_ = std::make_unique<SdlResources>(*files_, *audio_, &log_);
+    const int hit = resources_->load_clip("sound/hit");
+    ASSERT_GE(hit, 0);
+    audio_->play_one_shot(hit);  // no device yet: nothing plays, nothing is decoded
+    EXPECT_EQ(audio_->chunk(hit), nullptr);
+
+    audio_->open();
+    ASSERT_TRUE(audio_->is_open());
+    audio_->play_one_shot(hit);
+    EXPECT_NE(audio_->chunk(hit), nullptr);
+    EXPECT_TRUE(log_.lines.empty()) << lines();
+}
+
 // What the page's test asks before it ends: every clip decodes, played or not.
 TEST_F(AudioWhenPlayed, TheClipsNotPlayedYetCanAllBeDecodedAtOnce) {
     write("music2", ogg_.substr(0, 40));

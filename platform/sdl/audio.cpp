@@ -133,14 +133,16 @@ bool MixerAudio::load(int clip, std::string wav, std::string& why) {
         later_.resize(chunks_.size(), 0);
         unread_said_.resize(chunks_.size(), 0);
     }
-    if (!open_) return true;
     const auto k = static_cast<std::size_t>(clip);
-    release(clip);
-    later_[k] = 0;
+    // Nothing to decode yet: the clip plays once the device is open, however late it opens.
     if (decode_when_played_ && reader_) {
+        if (open_) release(clip);
         later_[k] = 1;
         return true;
     }
+    if (!open_) return true;
+    release(clip);
+    later_[k] = 0;
     // A compressed clip (the browser's sounds are Ogg Vorbis) decodes to about ten times its file.
     const std::size_t decoded = is_ogg(wav) ? wav.size() * 10 : wav.size();
     if (decoded > kept_clip_bytes_ && (reader_ || opener_)) {

@@ -49,7 +49,8 @@ public:
     // samples, once, instead of decoding it while it plays): nothing is read or decoded at
     // start. A clip whose file cannot be read yet is tried again when it is next played. The
     // page asks for this: its files arrive behind the first frame, and decoding the music in
-    // the audio callback costs its one thread every frame. Set before the clips are loaded.
+    // the audio callback costs its one thread every frame. Set before the clips are loaded;
+    // the device may then open after them (the page opens it behind its first frame).
     void decode_when_played(bool on) { decode_when_played_ = on; }
     bool decodes_when_played() const { return decode_when_played_; }
     // Where the large clips are read from when played, and where a failure then is said.
