@@ -23,6 +23,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ad_setup.h"
 #include "app/exit_codes.h"
@@ -99,6 +100,9 @@ struct Page {
     bool menus_here = false;   // the home screen's and the shop's package has arrived
     bool battle_here = false;  // the battle's package has arrived
     bool holding = false;      // the game waits for a package
+    bool music_asked = false;  // the browser has been asked to decode the music
+    std::vector<int> music;    // the music's clips
+    std::vector<std::string> music_samples;  // by clip: samples the browser is writing
     FrameFigures figures;
     std::string answer;  // the last answer to the page, alive until the next call
 };
@@ -134,6 +138,63 @@ bool must_wait(Page& p) {
     const bool menus = logo || text_is(m.section, sections::home) ||
                        text_is(m.section, sections::item);
     return !p.battle_here && (!menus || !m.upload.empty());
+}
+
+// Has the browser decode a clip's file (Ogg Vorbis) off the main thread, at the device's rate
+// and channels, then write it as 16-bit samples into the buffer rf_music_buffer gives, a slice
+// per task so that no frame waits for it, and call rf_music_decoded. A browser that cannot
+// decode it leaves the clip as it is: it plays as music read from its file.
+// clang-format off
+EM_JS(void, rf_decode_in_page, (int clip, const char* bytes, int size, int rate, int channels), {
+    var Context = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+    if (!Context) return;
+    var file = HEAPU8.slice(bytes, bytes + size).buffer;
+    // Held until it answers: a context no one holds may be collected with its decoding.
+    var context = new Context(channels, 1, rate);
+    var held = Module.rfDecoders = Module.rfDecoders || [];
+    held.push(context);
+    var release = function () { held.splice(held.indexOf(context), 1); };
+    context.decodeAudioData(file).then(function (decoded) {
+        release();
+        var frames = decoded.length;
+        var planes = [];
+        for (var c = 0; c < channels; ++c)
+            planes.push(decoded.getChannelData(Math.min(c, decoded.numberOfChannels - 1)));
+        var at16 = Module._rf_music_buffer(clip, frames * channels * 2) >> 1;
+        if (at16 === 0) return;
+        var done = 0;
+        var slice = function () {
+            var end = Math.min(frames, done + 32768);
+            var out = HEAP16;  // read again each slice: a grown memory has a new view
+            for (var i = done; i < end; ++i) {
+                for (var c = 0; c < channels; ++c) {
+                    var v = planes[c][i];
+                    v = v < -1 ? -1 : v > 1 ? 1 : v;
+                    out[at16 + i * channels + c] = v < 0 ? v * 32768 : v * 32767;
+                }
+            }
+            done = end;
+            if (done < frames) setTimeout(slice, 0);
+            else Module._rf_music_decoded(clip);
+        };
+        slice();
+    }).catch(function (why) {
+        release();
+        console.warn("rushfield: the browser cannot decode clip " + clip + ": " + why);
+    });
+});
+// clang-format on
+
+// Once the music's files are here and the device is open, the browser decodes them.
+void ask_for_music(Page& p) {
+    p.music_asked = true;
+    for (int clip : p.music) {
+        if (clip < 0 || static_cast<std::size_t>(clip) >= p.files.clips().size()) continue;
+        std::string bytes;
+        if (!p.source.read(p.files.clips()[static_cast<std::size_t>(clip)], bytes)) continue;
+        rf_decode_in_page(clip, bytes.data(), static_cast<int>(bytes.size()),
+                          p.audio.device_rate(), p.audio.device_channels());
+    }
 }
 
 void stop(Page& p) {
@@ -198,6 +259,7 @@ void frame(void* arg) {
         rf_page_event("onFirstFrame");
         if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
     }
+    if (!p.music_asked && p.battle_here && p.audio.is_open()) ask_for_music(p);
 }
 
 // Shows a start failure in the page as well as on the console.
@@ -237,6 +299,10 @@ int run_page(const Options& options) {
     std::string error;
     if (!setup_ads(options, host.world().ads, error)) return fail(error, kExitBadInput);
     if (!host.start(error)) return fail(error, kExitEnvironment);
+    // The music is decoded by the browser in the background; until it is, it plays as it
+    // always has, decoded while it plays.
+    p.music = {host.world().sound.bg1, host.world().sound.bg2};
+    for (int clip : p.music) p.audio.decode_elsewhere(clip);
 
     // The canvas keeps the view's own size; the page scales it to the window with CSS.
     p.window = SDL_CreateWindow("Rushfield", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -323,6 +389,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_ad_card() {
 extern "C" EMSCRIPTEN_KEEPALIVE int rf_decode_unplayed_clips() {
     if (rf::app::g_page == nullptr) return -1;
     return rf::app::g_page->audio.decode_unplayed();
+}
+
+// The buffer the browser writes a clip's decoded samples into (bytes long), 0 when there is
+// no such clip; rf_music_decoded then hands them to the mixer.
+extern "C" EMSCRIPTEN_KEEPALIVE char* rf_music_buffer(int clip, int bytes) {
+    using namespace rf::app;
+    if (g_page == nullptr || clip < 0 || bytes <= 0 ||
+        static_cast<std::size_t>(clip) >= g_page->files.clips().size())
+        return nullptr;
+    auto& pending = g_page->music_samples;
+    if (pending.size() <= static_cast<std::size_t>(clip))
+        pending.resize(static_cast<std::size_t>(clip) + 1);
+    std::string& buffer = pending[static_cast<std::size_t>(clip)];
+    buffer.assign(static_cast<std::size_t>(bytes), '\0');
+    return buffer.data();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void rf_music_decoded(int clip) {
+    using namespace rf::app;
+    if (g_page == nullptr || clip < 0 ||
+        static_cast<std::size_t>(clip) >= g_page->music_samples.size())
+        return;
+    std::string& buffer = g_page->music_samples[static_cast<std::size_t>(clip)];
+    if (!g_page->audio.adopt_samples(clip, std::move(buffer)))
+        g_page->log.line("the decoded music for clip " + std::to_string(clip) + " was refused");
+    std::string().swap(buffer);
 }
 
 // Starts the frame figures afresh, to measure a part of the visit.

@@ -145,6 +145,47 @@ TEST_F(AudioWhenPlayed, ClipsLoadedBeforeTheDeviceOpensPlayOnceItIs) {
     EXPECT_TRUE(log_.lines.empty()) << lines();
 }
 
+// The page's music is decoded by the browser: until its samples are handed over it plays as
+// music read from its file, then from them.
+TEST_F(AudioWhenPlayed, MusicDecodedElsewherePlaysFromItsFileUntilItsSamplesCome) {
+    const int music = resources_->load_clip("sound/music1");
+    const int hit = resources_->load_clip("sound/hit");
+    ASSERT_GE(music, 0);
+    audio_->decode_elsewhere(music);
+    audio_->play(music, true);
+    EXPECT_EQ(Mix_PlayingMusic(), 1) << "read from its file";
+    EXPECT_EQ(audio_->chunk(music), nullptr) << "not decoded here";
+
+    const std::size_t frame = 2 * static_cast<std::size_t>(audio_->device_channels());
+    ASSERT_GT(frame, 0u);
+    struct Case {
+        const char* what;
+        int clip;
+        std::size_t bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"no samples", music, 0, false},
+        {"less than one frame", music, frame - 1, false},
+        {"no such clip", 99, frame * 8, false},
+        {"whole frames and a part of one", music, frame * 1000 + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(audio_->adopt_samples(c.clip, std::string(c.bytes, '\x01')), c.taken);
+    }
+    ASSERT_NE(audio_->chunk(music), nullptr);
+    EXPECT_EQ(audio_->chunk(music)->alen, frame * 1000) << "whole frames only";
+    audio_->play(music, true);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(Mix_GetChunk(MixerAudio::kMusicChannel), audio_->chunk(music));
+    // Another clip is still decoded here when first played.
+    audio_->play_one_shot(hit);
+    EXPECT_NE(audio_->chunk(hit), nullptr);
+    EXPECT_TRUE(log_.lines.empty()) << lines();
+    audio_->stop();
+}
+
 // What the page's test asks before it ends: every clip decodes, played or not.
 TEST_F(AudioWhenPlayed, TheClipsNotPlayedYetCanAllBeDecodedAtOnce) {
     write("music2", ogg_.substr(0, 40));

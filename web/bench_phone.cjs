@@ -83,13 +83,17 @@ async function tapWorld(page, x, y) {
                              box.y + ((VIEW_H / 2 - y) / VIEW_H) * box.height);
 }
 
-// From the home screen into a battle, then a second for its opening.
+// From the home screen into a battle, then a second for its opening. Answers the frame
+// figures of the tap and that second: the longest frame is the battle's start (its sheets
+// drawn for the first time, its music decoded or opened).
 async function toBattle(page) {
   await page.waitForFunction(() => window.probe("section") === "home", null, { timeout: 120000 });
   await page.waitForTimeout(1000); // the buttons pop in
+  await page.evaluate(() => window.frameFigures(true));
   await tapWorld(page, 0, 100);
   await page.waitForFunction(() => window.probe("section") === "play", null, { timeout: 120000 });
   await page.waitForTimeout(1000);
+  return page.evaluate(() => window.frameFigures());
 }
 
 // Frame intervals (from the animation frames' own timestamps), the main thread's busy share
@@ -197,7 +201,7 @@ async function phoneFigures(pageDir) {
         const { context, page } = await open(browser, { cpu: 6 });
         out.cpu6.cold.push(await visit(page, `${url}?seed=2`));
         if (k === COLD_LOADS - 1) {
-          await toBattle(page);
+          out.cpu6.start = await toBattle(page);
           out.cpu6.battle = await measureBattle(page, BATTLE_SECONDS);
         }
         await context.close();
@@ -205,7 +209,7 @@ async function phoneFigures(pageDir) {
       if (parts.includes("cpu4")) {
         const { context, page } = await open(browser, { cpu: 4 });
         out.cpu4.cold = [await visit(page, `${url}?seed=2`)];
-        await toBattle(page);
+        out.cpu4.start = await toBattle(page);
         out.cpu4.battle = await measureBattle(page, BUSY_SECONDS);
         await context.close();
       }
@@ -232,8 +236,9 @@ function printPhone(p) {
   if (p.cpu6.cold.length) console.log("6x, loopback, cold first frame (ms): " +
     p.cpu6.cold.map((v) => v.first_frame_ms.toFixed(0)).join(" ") +
     `; median ${median(p.cpu6.cold.map((v) => v.first_frame_ms)).toFixed(0)}`);
-  for (const [name, b] of [["6x", p.cpu6.battle], ["4x", p.cpu4.battle]]) {
+  for (const [name, b, start] of [["6x", p.cpu6.battle, p.cpu6.start], ["4x", p.cpu4.battle, p.cpu4.start]]) {
     if (!b) continue;
+    if (start) console.log(`${name} the battle's start: longest frame's work ${start.work_ms_max.toFixed(1)} ms`);
     console.log(`${name} battle, ${b.seconds.toFixed(1)} s: ${b.fps.toFixed(1)} frames/s ` +
       `(by quarter ${b.fps_quarters.join(" ")}), interval p50 ${b.interval_p50_ms.toFixed(1)} ` +
       `p95 ${b.interval_p95_ms.toFixed(1)} max ${b.interval_max_ms.toFixed(1)} ms, main thread busy ` +

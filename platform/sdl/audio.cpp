@@ -132,6 +132,7 @@ bool MixerAudio::load(int clip, std::string wav, std::string& why) {
         samples_.resize(chunks_.size());
         later_.resize(chunks_.size(), 0);
         unread_said_.resize(chunks_.size(), 0);
+        elsewhere_.resize(chunks_.size(), 0);
     }
     const auto k = static_cast<std::size_t>(clip);
     // Nothing to decode yet: the clip plays once the device is open, however late it opens.
@@ -239,6 +240,33 @@ Mix_Chunk* MixerAudio::decode_kept(int clip) {
     return c;
 }
 
+void MixerAudio::decode_elsewhere(int clip) {
+    if (clip < 0 || static_cast<std::size_t>(clip) >= elsewhere_.size()) return;
+    elsewhere_[static_cast<std::size_t>(clip)] = 1;
+}
+
+bool MixerAudio::adopt_samples(int clip, std::string samples) {
+    if (!open_ || clip < 0 || static_cast<std::size_t>(clip) >= chunks_.size()) return false;
+    const std::size_t frame = 2 * static_cast<std::size_t>(device_channels_);
+    const std::size_t length = frame > 0 ? samples.size() / frame * frame : 0;
+    if (length == 0 || length > static_cast<std::size_t>(UINT32_MAX)) return false;
+    const auto k = static_cast<std::size_t>(clip);
+    // A channel still playing the old chunk stops before it goes.
+    if (chunks_[k] != nullptr)
+        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+            if (Mix_GetChunk(ch) == chunks_[k]) Mix_HaltChannel(ch);
+    release(clip);
+    samples_[k] = std::move(samples);
+    Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples_[k].data()),
+                                     static_cast<Uint32>(length));
+    if (c == nullptr) {
+        std::string().swap(samples_[k]);
+        return false;
+    }
+    chunks_[k] = c;
+    return true;
+}
+
 int MixerAudio::decode_unplayed() {
     int failures = 0;
     if (!open_ || !decode_when_played_) return 0;
@@ -312,6 +340,14 @@ void MixerAudio::stop_music() {
 bool MixerAudio::stream(int clip, bool loop) {
     std::string where = "clip " + std::to_string(clip);
     std::unique_ptr<FileStream> f = opener_(clip, where);
+    if (f == nullptr && decode_when_played_) {
+        // Not there (yet): silent this time, tried again next time, said once.
+        const auto k = static_cast<std::size_t>(clip);
+        if (!unread_said_[k] && log_ != nullptr)
+            log_->line("cannot read '" + where + "' yet: it plays once it can be read");
+        unread_said_[k] = 1;
+        return false;
+    }
     if (f == nullptr) {
         failed(clip, where, "missing or unreadable");
         return false;
@@ -337,7 +373,9 @@ void MixerAudio::play(int clip, bool loop) {
     stop_music();
     // A large clip plays as music read from its file, holding only the mixer's buffers.
     if (clip >= 0 && static_cast<std::size_t>(clip) < later_.size() &&
-        later_[static_cast<std::size_t>(clip)] && opener_ && !decode_when_played_) {
+        later_[static_cast<std::size_t>(clip)] && opener_ &&
+        (!decode_when_played_ || (elsewhere_[static_cast<std::size_t>(clip)] &&
+                                  chunks_[static_cast<std::size_t>(clip)] == nullptr))) {
         stream(clip, loop);
         return;
     }

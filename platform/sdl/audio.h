@@ -53,6 +53,16 @@ public:
     // the device may then open after them (the page opens it behind its first frame).
     void decode_when_played(bool on) { decode_when_played_ = on; }
     bool decodes_when_played() const { return decode_when_played_; }
+    // With clips decoded when played: this clip's samples are decoded elsewhere and handed
+    // over (adopt_samples); until they are, it plays as music read from its file, as a large
+    // clip does. The page has the browser decode its music in the background.
+    void decode_elsewhere(int clip);
+    // Samples for the clip in the device's layout (16-bit, its channels interleaved, its
+    // rate): the clip plays them from its next play on. False when the device is closed, the
+    // clip unknown or the samples empty.
+    bool adopt_samples(int clip, std::string samples);
+    int device_rate() const { return device_rate_; }
+    int device_channels() const { return device_channels_; }
     // Where the large clips are read from when played, and where a failure then is said.
     void set_source(Reader reader, Opener opener, Log* log) {
         reader_ = std::move(reader);
@@ -95,6 +105,7 @@ private:
     std::vector<std::string> samples_;  // a clip's file, where its chunk plays it in place
     std::vector<char> later_;  // large clips (every clip, when decoded when played)
     std::vector<char> unread_said_;  // a clip's file could not be read, and the log said so
+    std::vector<char> elsewhere_;    // a clip's samples come from elsewhere
     int device_rate_ = 0, device_channels_ = 0;
     Uint16 device_format_ = 0;
     int large_ = -1;           // the large clip decoded now, -1 none
