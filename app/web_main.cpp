@@ -4,11 +4,13 @@
 // /assets, the sounds as Ogg Vorbis: the first (with the heads of the rest) before the game
 // starts, the home screen's and then the battle's behind the first frame; until a package has
 // arrived the game is held, showing its last frame, on the step before a screen that draws
-// from it. Each clip is decoded when first played. Progress is kept in the browser's storage;
-// the adverts are our own house adverts, as in the window.
+// from it. The browser decodes each sound once it has come, off the main thread, and the mixer
+// plays the samples (a clip played before that is decoded here). Progress is kept in the
+// browser's storage; the adverts are our own house adverts, as in the window.
 //
 // The page talks to the game through Module: the game calls Module.onFirstFrame, onWaitFiles
-// and onFilesHere (a wait for a package starts and ends), onQuit and onFailure when present; rf_probe(path) reads the world as the runner's paths do, and
+// and onFilesHere (a wait for a package starts and ends), onQuit and onFailure when present;
+// rf_probe(path) reads the world as the runner's paths do, and
 // rf_ad_card and rf_frame_figures say what the advert's card and the frames are doing. All of
 // them only read: the shipped page has no switch that changes the game.
 
@@ -100,9 +102,9 @@ struct Page {
     bool menus_here = false;   // the home screen's and the shop's package has arrived
     bool battle_here = false;  // the battle's package has arrived
     bool holding = false;      // the game waits for a package
-    bool music_asked = false;  // the browser has been asked to decode the music
-    std::vector<int> music;    // the music's clips
-    std::vector<std::string> music_samples;  // by clip: samples the browser is writing
+    int packages_asked = 0;    // the later packages whose sounds the browser was asked for
+    std::vector<char> asked;   // by clip: the browser was asked to decode it
+    std::vector<std::string> clip_samples;  // by clip: samples the browser is writing
     FrameFigures figures;
     std::string answer;  // the last answer to the page, alive until the next call
 };
@@ -141,9 +143,9 @@ bool must_wait(Page& p) {
 }
 
 // Has the browser decode a clip's file (Ogg Vorbis) off the main thread, at the device's rate
-// and channels, then write it as 16-bit samples into the buffer rf_music_buffer gives, a slice
-// per task so that no frame waits for it, and call rf_music_decoded. A browser that cannot
-// decode it leaves the clip as it is: it plays as music read from its file.
+// and channels, then write it as 16-bit samples into the buffer rf_clip_buffer gives, a slice
+// per task so that no frame waits for it, and call rf_clip_decoded. A browser that cannot
+// decode it leaves the clip as it is: decoded here when played (the music: while it plays).
 // clang-format off
 EM_JS(void, rf_decode_in_page, (int clip, const char* bytes, int size, int rate, int channels), {
     var Context = window.OfflineAudioContext || window.webkitOfflineAudioContext;
@@ -160,7 +162,7 @@ EM_JS(void, rf_decode_in_page, (int clip, const char* bytes, int size, int rate,
         var planes = [];
         for (var c = 0; c < channels; ++c)
             planes.push(decoded.getChannelData(Math.min(c, decoded.numberOfChannels - 1)));
-        var at16 = Module._rf_music_buffer(clip, frames * channels * 2) >> 1;
+        var at16 = Module._rf_clip_buffer(clip, frames * channels * 2) >> 1;
         if (at16 === 0) return;
         var done = 0;
         var slice = function () {
@@ -175,7 +177,7 @@ EM_JS(void, rf_decode_in_page, (int clip, const char* bytes, int size, int rate,
             }
             done = end;
             if (done < frames) setTimeout(slice, 0);
-            else Module._rf_music_decoded(clip);
+            else Module._rf_clip_decoded(clip);
         };
         slice();
     }).catch(function (why) {
@@ -185,14 +187,15 @@ EM_JS(void, rf_decode_in_page, (int clip, const char* bytes, int size, int rate,
 });
 // clang-format on
 
-// Once the music's files are here and the device is open, the browser decodes them.
-void ask_for_music(Page& p) {
-    p.music_asked = true;
-    for (int clip : p.music) {
-        if (clip < 0 || static_cast<std::size_t>(clip) >= p.files.clips().size()) continue;
+// Once a package has come and the device is open, the browser decodes the sounds that came.
+void ask_for_sounds(Page& p) {
+    const std::vector<std::string>& clips = p.files.clips();
+    p.asked.resize(clips.size(), 0);
+    for (std::size_t clip = 0; clip < clips.size(); ++clip) {
         std::string bytes;
-        if (!p.source.read(p.files.clips()[static_cast<std::size_t>(clip)], bytes)) continue;
-        rf_decode_in_page(clip, bytes.data(), static_cast<int>(bytes.size()),
+        if (p.asked[clip] || !p.source.read(clips[clip], bytes)) continue;
+        p.asked[clip] = 1;
+        rf_decode_in_page(static_cast<int>(clip), bytes.data(), static_cast<int>(bytes.size()),
                           p.audio.device_rate(), p.audio.device_channels());
     }
 }
@@ -259,7 +262,11 @@ void frame(void* arg) {
         rf_page_event("onFirstFrame");
         if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
     }
-    if (!p.music_asked && p.battle_here && p.audio.is_open()) ask_for_music(p);
+    const int packages = (p.menus_here ? 1 : 0) + (p.battle_here ? 1 : 0);
+    if (packages > p.packages_asked && p.audio.is_open()) {
+        p.packages_asked = packages;
+        ask_for_sounds(p);
+    }
 }
 
 // Shows a start failure in the page as well as on the console.
@@ -281,7 +288,8 @@ int run_page(const Options& options) {
 
     g_page = new Page;  // never freed: it is the page's game until the page goes
     Page& p = *g_page;
-    // Nothing is decoded at start, and the music is decoded once instead of while it plays.
+    // Nothing is decoded at start, and the music not while it plays: each clip once, by the
+    // browser, off the main thread (or here when first played, if it is played before that).
     // The device opens behind the first frame: making the browser's audio context is slow.
     p.audio.decode_when_played(true);
 
@@ -299,10 +307,10 @@ int run_page(const Options& options) {
     std::string error;
     if (!setup_ads(options, host.world().ads, error)) return fail(error, kExitBadInput);
     if (!host.start(error)) return fail(error, kExitEnvironment);
-    // The music is decoded by the browser in the background; until it is, it plays as it
-    // always has, decoded while it plays.
-    p.music = {host.world().sound.bg1, host.world().sound.bg2};
-    for (int clip : p.music) p.audio.decode_elsewhere(clip);
+    // The sounds are decoded by the browser in the background; until a clip is, the music
+    // plays as it always has, decoded while it plays, and an effect is decoded when played.
+    for (std::size_t clip = 0; clip < p.files.clips().size(); ++clip)
+        p.audio.decode_elsewhere(static_cast<int>(clip));
 
     // The canvas keeps the view's own size; the page scales it to the window with CSS.
     p.window = SDL_CreateWindow("Rushfield", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -392,13 +400,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int rf_decode_unplayed_clips() {
 }
 
 // The buffer the browser writes a clip's decoded samples into (bytes long), 0 when there is
-// no such clip; rf_music_decoded then hands them to the mixer.
-extern "C" EMSCRIPTEN_KEEPALIVE char* rf_music_buffer(int clip, int bytes) {
+// no such clip; rf_clip_decoded then hands them to the mixer.
+extern "C" EMSCRIPTEN_KEEPALIVE char* rf_clip_buffer(int clip, int bytes) {
     using namespace rf::app;
     if (g_page == nullptr || clip < 0 || bytes <= 0 ||
         static_cast<std::size_t>(clip) >= g_page->files.clips().size())
         return nullptr;
-    auto& pending = g_page->music_samples;
+    auto& pending = g_page->clip_samples;
     if (pending.size() <= static_cast<std::size_t>(clip))
         pending.resize(static_cast<std::size_t>(clip) + 1);
     std::string& buffer = pending[static_cast<std::size_t>(clip)];
@@ -406,14 +414,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* rf_music_buffer(int clip, int bytes) {
     return buffer.data();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void rf_music_decoded(int clip) {
+extern "C" EMSCRIPTEN_KEEPALIVE void rf_clip_decoded(int clip) {
     using namespace rf::app;
     if (g_page == nullptr || clip < 0 ||
-        static_cast<std::size_t>(clip) >= g_page->music_samples.size())
+        static_cast<std::size_t>(clip) >= g_page->clip_samples.size())
         return;
-    std::string& buffer = g_page->music_samples[static_cast<std::size_t>(clip)];
-    if (!g_page->audio.adopt_samples(clip, std::move(buffer)))
-        g_page->log.line("the decoded music for clip " + std::to_string(clip) + " was refused");
+    // A clip played before its samples came was decoded here and keeps that.
+    std::string& buffer = g_page->clip_samples[static_cast<std::size_t>(clip)];
+    g_page->audio.adopt_samples(clip, std::move(buffer));
     std::string().swap(buffer);
 }
 

@@ -145,8 +145,8 @@ TEST_F(AudioWhenPlayed, ClipsLoadedBeforeTheDeviceOpensPlayOnceItIs) {
     EXPECT_TRUE(log_.lines.empty()) << lines();
 }
 
-// The page's music is decoded by the browser: until its samples are handed over it plays as
-// music read from its file, then from them.
+// The page's sounds are decoded by the browser: until its samples are handed over the music
+// plays as music read from its file, then from them.
 TEST_F(AudioWhenPlayed, MusicDecodedElsewherePlaysFromItsFileUntilItsSamplesCome) {
     const int music = resources_->load_clip("sound/music1");
     const int hit = resources_->load_clip("sound/hit");
@@ -179,9 +179,16 @@ TEST_F(AudioWhenPlayed, MusicDecodedElsewherePlaysFromItsFileUntilItsSamplesCome
     audio_->play(music, true);
     EXPECT_EQ(Mix_PlayingMusic(), 0);
     EXPECT_EQ(Mix_GetChunk(MixerAudio::kMusicChannel), audio_->chunk(music));
-    // Another clip is still decoded here when first played.
+    // An effect played before its samples come is decoded here, and keeps that.
+    audio_->decode_elsewhere(hit);
     audio_->play_one_shot(hit);
-    EXPECT_NE(audio_->chunk(hit), nullptr);
+    Mix_Chunk* decoded = audio_->chunk(hit);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_FALSE(audio_->adopt_samples(hit, std::string(frame * 10, '\x01')));
+    EXPECT_EQ(audio_->chunk(hit), decoded);
+    // Samples come only once too.
+    EXPECT_FALSE(audio_->adopt_samples(music, std::string(frame * 10, '\x01')));
+    EXPECT_EQ(audio_->chunk(music)->alen, frame * 1000);
     EXPECT_TRUE(log_.lines.empty()) << lines();
     audio_->stop();
 }

@@ -251,10 +251,8 @@ bool MixerAudio::adopt_samples(int clip, std::string samples) {
     const std::size_t length = frame > 0 ? samples.size() / frame * frame : 0;
     if (length == 0 || length > static_cast<std::size_t>(UINT32_MAX)) return false;
     const auto k = static_cast<std::size_t>(clip);
-    // A channel still playing the old chunk stops before it goes.
-    if (chunks_[k] != nullptr)
-        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
-            if (Mix_GetChunk(ch) == chunks_[k]) Mix_HaltChannel(ch);
+    // Decoded here already (played before the samples came): it keeps what it has.
+    if (chunks_[k] != nullptr) return false;
     release(clip);
     samples_[k] = std::move(samples);
     Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples_[k].data()),

@@ -54,12 +54,13 @@ public:
     void decode_when_played(bool on) { decode_when_played_ = on; }
     bool decodes_when_played() const { return decode_when_played_; }
     // With clips decoded when played: this clip's samples are decoded elsewhere and handed
-    // over (adopt_samples); until they are, it plays as music read from its file, as a large
-    // clip does. The page has the browser decode its music in the background.
+    // over (adopt_samples). Until they are, a large clip plays as music read from its file
+    // and an effect is decoded here when played. The page has the browser decode its sounds
+    // in the background.
     void decode_elsewhere(int clip);
     // Samples for the clip in the device's layout (16-bit, its channels interleaved, its
     // rate): the clip plays them from its next play on. False when the device is closed, the
-    // clip unknown or the samples empty.
+    // clip unknown, the samples empty, or the clip decoded here already (it keeps that).
     bool adopt_samples(int clip, std::string samples);
     int device_rate() const { return device_rate_; }
     int device_channels() const { return device_channels_; }
