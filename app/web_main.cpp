@@ -151,13 +151,7 @@ EM_JS(void, rf_decode_in_page, (int clip, const char* bytes, int size, int rate,
     var Context = window.OfflineAudioContext || window.webkitOfflineAudioContext;
     if (!Context) return;
     var file = HEAPU8.slice(bytes, bytes + size).buffer;
-    // Held until it answers: a context no one holds may be collected with its decoding.
-    var context = new Context(channels, 1, rate);
-    var held = Module.rfDecoders = Module.rfDecoders || [];
-    held.push(context);
-    var release = function () { held.splice(held.indexOf(context), 1); };
-    context.decodeAudioData(file).then(function (decoded) {
-        release();
+    new Context(channels, 1, rate).decodeAudioData(file).then(function (decoded) {
         var frames = decoded.length;
         var planes = [];
         for (var c = 0; c < channels; ++c)
@@ -181,7 +175,6 @@ EM_JS(void, rf_decode_in_page, (int clip, const char* bytes, int size, int rate,
         };
         slice();
     }).catch(function (why) {
-        release();
         console.warn("rushfield: the browser cannot decode clip " + clip + ": " + why);
     });
 });

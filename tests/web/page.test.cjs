@@ -248,6 +248,9 @@ test("a whole game: home, a battle with units bought and dropped, its loss, the 
   // The result screen's button leads home.
   await tapWorld(page, 0, -280);
   await waitFor(page, "section", "home");
+  // The result screen's step hands over to the home screen after the home screen's routine has
+  // run, so the battlefield is cleared on the step after.
+  await steps(page, 1);
   assert.equal(await probe(page, "count(unit)"), 0);
 
   // The free-coin offer of the top bar: 500 coins into the purse at once (and an advert when
