@@ -1,11 +1,16 @@
 // The game in a web page. The browser owns the loop: each animation frame calls frame(), which
 // hands that frame's events to the input (or to an advert's card while one is up), runs one
-// host turn for the time since the last frame and draws. The assets are preloaded into /assets,
-// the sounds as Ogg Vorbis; progress is kept in the browser's storage; the adverts are our own
-// house adverts, as in the window.
+// host turn for the time since the last frame and draws. The assets come in three packages into
+// /assets, the sounds as Ogg Vorbis: the first (with the heads of the rest) before the game
+// starts, the home screen's and then the battle's behind the first frame; until a package has
+// arrived the game is held, showing its last frame, on the step before a screen that draws
+// from it. The browser decodes each sound once it has come, off the main thread, and the mixer
+// plays the samples (a clip played before that is decoded here). Progress is kept in the
+// browser's storage; the adverts are our own house adverts, as in the window.
 //
-// The page talks to the game through Module: the game calls Module.onFirstFrame, onQuit and
-// onFailure when present; rf_probe(path) reads the world as the runner's paths do, and
+// The page talks to the game through Module: the game calls Module.onFirstFrame, onWaitFiles
+// and onFilesHere (a wait for a package starts and ends), onQuit and onFailure when present;
+// rf_probe(path) reads the world as the runner's paths do, and
 // rf_ad_card and rf_frame_figures say what the advert's card and the frames are doing. All of
 // them only read: the shipped page has no switch that changes the game. rf_pause and rf_resume
 // hold the game still and let it play on, as the window does when it loses the focus: the page
@@ -14,6 +19,8 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ad_setup.h"
 #include "app/exit_codes.h"
@@ -30,6 +38,8 @@
 #include "app/paths.h"
 #include "app/player_layer.h"
 #include "app/player_layer_draw.h"
+#include "game/core/names.h"
+#include "game/core/text.h"
 #include "game/core/world.h"
 #include "platform/ads/house_ad_card.h"
 #include "platform/ads/house_ads.h"
@@ -41,6 +51,7 @@
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_files.h"
 #include "platform/stream_log.h"
+#include "platform/web/arriving_files.h"
 #include "platform/web/page_files.h"
 #include "platform/web/web_store.h"
 
@@ -48,6 +59,12 @@ namespace rf::app {
 namespace {
 
 constexpr const char* kAssetRoot = "/assets";
+constexpr const char* kHeadRoot = "/heads";  // the first bytes of the files still to come
+// Each later package brings one of these with it.
+constexpr const char* kMenusArrived = "/arrived/menus";
+constexpr const char* kBattleArrived = "/arrived/battle";
+// The logo screen opens the home screen in the step that makes its step count this.
+constexpr double kLogoLastStep = 149;
 
 // How the frames went, for the page to read: the time each frame's work took (input, steps,
 // effects and drawing, not the wait for the next frame) and the time between frames.
@@ -98,7 +115,9 @@ struct Page {
     platform::SilentLog quiet;  // the game's own debug lines without --verbose
     platform::MixerAudio audio;
     platform::SdlFiles preloaded{kAssetRoot};
-    platform::PageFiles source{preloaded};
+    platform::SdlFiles heads{kHeadRoot};
+    platform::ArrivingFiles arriving{preloaded, heads};
+    platform::PageFiles source{arriving};
     platform::FileResources files{source};
     platform::SdlResources resources{files, audio, &log};
     platform::SdlInput input;
@@ -123,6 +142,12 @@ struct Page {
     bool paused = false;   // held still by the page: no steps, no sound, no drawing
     bool resumed = false;  // played on since the last frame: the paused time is owed nothing
     bool drawn = false;  // a first frame has been shown
+    bool menus_here = false;   // the home screen's and the shop's package has arrived
+    bool battle_here = false;  // the battle's package has arrived
+    bool holding = false;      // the game waits for a package
+    int packages_asked = 0;    // the later packages whose sounds the browser was asked for
+    std::vector<char> asked;   // by clip: the browser was asked to decode it
+    std::vector<std::string> clip_samples;  // by clip: samples the browser is writing
     FrameFigures figures;
     std::string answer;  // the last answer to the page, alive until the next call
 };
@@ -142,6 +167,76 @@ EM_JS(void, rf_page_event, (const char* name), {
     if (typeof hook === "function") hook();
 });
 // clang-format on
+
+bool exists(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0;
+}
+
+// Whether the next step may show a sheet of a package that has not arrived: the logo's last
+// step opens the home screen, and anything but the logo, the home screen and the shop (or a
+// battle being started from them) draws the battle's sheets.
+bool must_wait(Page& p) {
+    if (!p.menus_here) p.menus_here = exists(kMenusArrived);
+    if (!p.battle_here) p.battle_here = exists(kBattleArrived);
+    const Main& m = p.host->world();
+    const bool logo = m.section.empty() || text_is(m.section, sections::logo);
+    if (!p.menus_here && !(logo && m.fps + 1 < kLogoLastStep)) return true;
+    const bool menus = logo || text_is(m.section, sections::home) ||
+                       text_is(m.section, sections::item);
+    return !p.battle_here && (!menus || !m.upload.empty());
+}
+
+// Has the browser decode a clip's file (Ogg Vorbis) off the main thread, at the device's rate
+// and channels, then write it as 16-bit samples into the buffer rf_clip_buffer gives, a slice
+// per task so that no frame waits for it, and call rf_clip_decoded. A browser that cannot
+// decode it leaves the clip as it is: decoded here when played (the music: while it plays).
+// clang-format off
+EM_JS(void, rf_decode_in_page, (int clip, const char* bytes, int size, int rate, int channels), {
+    var Context = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+    if (!Context) return;
+    var file = HEAPU8.slice(bytes, bytes + size).buffer;
+    new Context(channels, 1, rate).decodeAudioData(file).then(function (decoded) {
+        var frames = decoded.length;
+        var planes = [];
+        for (var c = 0; c < channels; ++c)
+            planes.push(decoded.getChannelData(Math.min(c, decoded.numberOfChannels - 1)));
+        var at16 = Module._rf_clip_buffer(clip, frames * channels * 2) >> 1;
+        if (at16 === 0) return;
+        var done = 0;
+        var slice = function () {
+            var end = Math.min(frames, done + 32768);
+            var out = HEAP16;  // read again each slice: a grown memory has a new view
+            for (var i = done; i < end; ++i) {
+                for (var c = 0; c < channels; ++c) {
+                    var v = planes[c][i];
+                    v = v < -1 ? -1 : v > 1 ? 1 : v;
+                    out[at16 + i * channels + c] = v < 0 ? v * 32768 : v * 32767;
+                }
+            }
+            done = end;
+            if (done < frames) setTimeout(slice, 0);
+            else Module._rf_clip_decoded(clip);
+        };
+        slice();
+    }).catch(function (why) {
+        console.warn("rushfield: the browser cannot decode clip " + clip + ": " + why);
+    });
+});
+// clang-format on
+
+// Once a package has come and the device is open, the browser decodes the sounds that came.
+void ask_for_sounds(Page& p) {
+    const std::vector<std::string>& clips = p.files.clips();
+    p.asked.resize(clips.size(), 0);
+    for (std::size_t clip = 0; clip < clips.size(); ++clip) {
+        std::string bytes;
+        if (p.asked[clip] || !p.source.read(clips[clip], bytes)) continue;
+        p.asked[clip] = 1;
+        rf_decode_in_page(static_cast<int>(clip), bytes.data(), static_cast<int>(bytes.size()),
+                          p.audio.device_rate(), p.audio.device_channels());
+    }
+}
 
 void stop(Page& p) {
     p.stopped = true;
@@ -181,8 +276,24 @@ void frame(void* arg) {
     const bool first = !p.drawn;
     const double interval_ms = first ? 0 : start_ms - p.last_ms;
     p.last_ms = start_ms;
+    // While a package the next step may need is on its way, the game stands still on its last
+    // frame (the page shows how far the package has come); the wait is owed no steps.
+    const bool arriving = !p.menus_here || !p.battle_here;
+    if (arriving && !first && must_wait(p)) {
+        if (!p.holding) rf_page_event("onWaitFiles");
+        p.holding = true;
+        return;
+    }
+    if (p.holding) {
+        p.holding = false;
+        p.host->forget_owed();
+        rf_page_event("onFilesHere");
+    }
     // The first frame owes one step, so that the page's first picture is the game's.
-    const double elapsed = first ? kStepSeconds : interval_ms / 1000.0;
+    double elapsed = first ? kStepSeconds : interval_ms / 1000.0;
+    // Until every package is here, a turn runs one step at most, so that each step is looked
+    // at before it runs.
+    if (arriving) elapsed = std::min(elapsed, 2 * kStepSeconds - p.host->owed() - 1e-9);
     p.ads.advance(std::min(elapsed, kMaxEffectSeconds));
     p.figures.steps += p.host->turn(elapsed);  // draws and presents the frame
     p.switches.follow(p.storage.get(), p.host->world(), p.layer_watch);
@@ -203,7 +314,13 @@ void frame(void* arg) {
     if (first) {
         p.drawn = true;
         rf_page_event("onFirstFrame");
+        if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
         if (p.paused) p.audio.pause(true);
+    }
+    const int packages = (p.menus_here ? 1 : 0) + (p.battle_here ? 1 : 0);
+    if (packages > p.packages_asked && p.audio.is_open()) {
+        p.packages_asked = packages;
+        ask_for_sounds(p);
     }
 }
 
@@ -227,7 +344,10 @@ int run_page(const Options& options) {
     g_page = new Page;  // never freed: it is the page's game until the page goes
     Page& p = *g_page;
     p.paused = g_pause_asked;
-    if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
+    // Nothing is decoded at start, and the music not while it plays: each clip once, by the
+    // browser, off the main thread (or here when first played, if it is played before that).
+    // The device opens behind the first frame: making the browser's audio context is slow.
+    p.audio.decode_when_played(true);
 
     p.storage = platform::open_local_storage(&p.log);
     if (p.storage != nullptr) {
@@ -244,6 +364,10 @@ int run_page(const Options& options) {
     std::string error;
     if (!setup_ads(options, host.world().ads, error)) return fail(error, kExitBadInput);
     if (!host.start(error)) return fail(error, kExitEnvironment);
+    // The sounds are decoded by the browser in the background; until a clip is, the music
+    // plays as it always has, decoded while it plays, and an effect is decoded when played.
+    for (std::size_t clip = 0; clip < p.files.clips().size(); ++clip)
+        p.audio.decode_elsewhere(static_cast<int>(clip));
 
     // The canvas keeps the view's own size; the page scales it to the window with CSS.
     p.window = SDL_CreateWindow("Rushfield", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -332,6 +456,40 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rf_ad_card() {
     v.add("shown", Value::of_number(ads.shown()));
     g_page->answer = to_json(v);
     return g_page->answer.c_str();
+}
+
+// Decodes every clip that has not been played yet, as its first play would; answers how many
+// cannot be decoded (or read), each said on the console. The page's test asks it: the game
+// decodes a clip only when it first plays it.
+extern "C" EMSCRIPTEN_KEEPALIVE int rf_decode_unplayed_clips() {
+    if (rf::app::g_page == nullptr) return -1;
+    return rf::app::g_page->audio.decode_unplayed();
+}
+
+// The buffer the browser writes a clip's decoded samples into (bytes long), 0 when there is
+// no such clip; rf_clip_decoded then hands them to the mixer.
+extern "C" EMSCRIPTEN_KEEPALIVE char* rf_clip_buffer(int clip, int bytes) {
+    using namespace rf::app;
+    if (g_page == nullptr || clip < 0 || bytes <= 0 ||
+        static_cast<std::size_t>(clip) >= g_page->files.clips().size())
+        return nullptr;
+    auto& pending = g_page->clip_samples;
+    if (pending.size() <= static_cast<std::size_t>(clip))
+        pending.resize(static_cast<std::size_t>(clip) + 1);
+    std::string& buffer = pending[static_cast<std::size_t>(clip)];
+    buffer.assign(static_cast<std::size_t>(bytes), '\0');
+    return buffer.data();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void rf_clip_decoded(int clip) {
+    using namespace rf::app;
+    if (g_page == nullptr || clip < 0 ||
+        static_cast<std::size_t>(clip) >= g_page->clip_samples.size())
+        return;
+    // A clip played before its samples came was decoded here and keeps that.
+    std::string& buffer = g_page->clip_samples[static_cast<std::size_t>(clip)];
+    g_page->audio.adopt_samples(clip, std::move(buffer));
+    std::string().swap(buffer);
 }
 
 // Starts the frame figures afresh, to measure a part of the visit.

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The browser build.
 #   bash scripts/web.sh          builds the page into build/web/ (index.html beside its
-#                                rushfield.js, .wasm and .data, the manifest, the icons and
-#                                the service worker sw.js)
+#                                rushfield.js, .wasm and .data, the packages that follow
+#                                the first frame (rushfield-menus and rushfield-battle, .js
+#                                and .data each), the manifest, the icons and the service
+#                                worker sw.js)
 #   bash scripts/web.sh serve    builds it, then serves build/web/ on http://127.0.0.1:8080/
 #                                (PORT=N for another port; a port in use is said, exit 1)
 #   bash scripts/web.sh test     builds it, then plays it in headless Chromium (tests/web/)
 #   bash scripts/web.sh bench    builds it and the step benchmark for the page, then runs that
-#                                benchmark in headless Chromium and natively, side by side
+#                                benchmark in headless Chromium and natively, side by side,
+#                                and measures the page as a phone sees it (web/bench_phone.cjs)
 #
 # The libraries (SDL2, SDL2_image, SDL2_ttf, freetype, SDL2_mixer, and Google Benchmark for the
 # benchmark) are compiled for the browser from Debian's source packages and cached under
@@ -139,7 +142,7 @@ emcmake cmake -S . -B "$cache/game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSDL2_ttf_DIR="$prefix/lib/cmake/SDL2_ttf" -DSDL2_mixer_DIR="$prefix/lib/cmake/SDL2_mixer" \
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DRUSHFIELD_WEB_PAGE_DIR="$out" > /dev/null
 cmake --build "$cache/game" -j "$jobs"
-ls -l "$out"/index.html "$out"/rushfield.{js,wasm,data} "$out"/sw.js | awk '{ printf "%10d  %s\n", $5, $9 }'
+ls -l "$out"/index.html "$out"/rushfield.{js,wasm,data} "$out"/rushfield-*.{js,data} "$out"/sw.js | awk '{ printf "%10d  %s\n", $5, $9 }'
 
 case "$command" in
   serve)

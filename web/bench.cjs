@@ -1,8 +1,10 @@
 // The page's figures beside the desktop build's, in one run: the step benchmark of bench/ (the
 // desktop's build/release/bench/rf_bench and the same source built for the page, in headless
 // Chromium), the page's weight, the time from navigation to the first frame, and the frame
-// times of a battle in the page beside the desktop renderer's benchmark. Prints them and
-// writes them to build/web/shots/bench.json. scripts/web.sh bench runs it.
+// times of a battle in the page beside the desktop renderer's benchmark; then the page as a phone
+// sees it (web/bench_phone.cjs): a slow network, a slow processor. Prints them and writes them to
+// build/web/shots/bench.json. scripts/web.sh bench runs it; RUSHFIELD_BENCH=phone runs only the
+// phone's figures (into build/web/shots/bench_phone.json).
 
 const { execFileSync } = require("node:child_process");
 const zlib = require("node:zlib");
@@ -42,11 +44,21 @@ function runNative(f) {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 (async () => {
+  const { phoneFigures, printPhone } = require("./bench_phone.cjs");
+  if (process.env.RUSHFIELD_BENCH === "phone") {
+    const phone = await phoneFigures(pageDir);
+    printPhone(phone);
+    fs.mkdirSync(path.join(pageDir, "shots"), { recursive: true });
+    fs.writeFileSync(path.join(pageDir, "shots/bench_phone.json"), JSON.stringify(phone, null, 2) + "\n");
+    return;
+  }
   const native = runNative(filter);
   const nativeFrames = means(runNative("BM_(FrameWindow|StartToFirstFrame)"));
 
   const weight = {};
-  for (const f of ["index.html", "rushfield.js", "rushfield.wasm", "rushfield.data"]) {
+  // Every file the page loads: the first package's and the later packages' with their loaders.
+  const files = fs.readdirSync(pageDir).filter((f) => /^(index\.html|rushfield.*\.(js|wasm|data))$/.test(f));
+  for (const f of files) {
     const bytes = fs.readFileSync(path.join(pageDir, f));
     weight[f] = { bytes: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
   }
@@ -140,9 +152,12 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   console.log("battle in the page, first wave: " + JSON.stringify(battle.wave));
   console.log("desktop renderer benchmark (microseconds per frame): " + JSON.stringify(nativeFrames));
 
+  const phone = await phoneFigures(pageDir);
+  printPhone(phone);
+
   fs.mkdirSync(path.join(pageDir, "shots"), { recursive: true });
   fs.writeFileSync(path.join(pageDir, "shots/bench.json"), JSON.stringify({
-    rows, weight, first_frame_ms: firstFrames, battle, native_frames_us: nativeFrames,
+    rows, weight, first_frame_ms: firstFrames, battle, native_frames_us: nativeFrames, phone,
     native_context: native.context, page_context: web.context,
   }, null, 2) + "\n");
 })().catch((e) => {

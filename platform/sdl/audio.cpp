@@ -131,9 +131,17 @@ bool MixerAudio::load(int clip, std::string wav, std::string& why) {
         chunks_.resize(static_cast<std::size_t>(clip) + 1, nullptr);
         samples_.resize(chunks_.size());
         later_.resize(chunks_.size(), 0);
+        unread_said_.resize(chunks_.size(), 0);
+        elsewhere_.resize(chunks_.size(), 0);
+    }
+    const auto k = static_cast<std::size_t>(clip);
+    // Nothing to decode yet: the clip plays once the device is open, however late it opens.
+    if (decode_when_played_ && reader_) {
+        if (open_) release(clip);
+        later_[k] = 1;
+        return true;
     }
     if (!open_) return true;
-    const auto k = static_cast<std::size_t>(clip);
     release(clip);
     later_[k] = 0;
     // A compressed clip (the browser's sounds are Ogg Vorbis) decodes to about ten times its file.
@@ -190,6 +198,7 @@ Mix_Chunk* MixerAudio::ready(int clip) {
     if (clip < 0 || static_cast<std::size_t>(clip) >= chunks_.size()) return nullptr;
     const auto k = static_cast<std::size_t>(clip);
     if (chunks_[k] != nullptr || !later_[k]) return chunks_[k];
+    if (decode_when_played_) return decode_kept(clip);
     if (large_ >= 0) {
         // The channels that still play the previous large clip stop before it goes.
         Mix_Chunk* old = chunks_[static_cast<std::size_t>(large_)];
@@ -208,6 +217,60 @@ Mix_Chunk* MixerAudio::ready(int clip) {
     chunks_[k] = c;
     large_ = clip;
     return c;
+}
+
+Mix_Chunk* MixerAudio::decode_kept(int clip) {
+    const auto k = static_cast<std::size_t>(clip);
+    std::string wav;
+    std::string where = "clip " + std::to_string(clip);
+    if (!reader_ || !reader_(clip, wav, where)) {
+        // Not there (yet): silent this time, tried again next time, said once.
+        if (!unread_said_[k] && log_ != nullptr)
+            log_->line("cannot read '" + where + "' yet: it plays once it can be read");
+        unread_said_[k] = 1;
+        return nullptr;
+    }
+    std::string why;
+    Mix_Chunk* c = decode(clip, wav, why);
+    if (c == nullptr) {
+        failed(clip, where, why);
+        return nullptr;
+    }
+    chunks_[k] = c;
+    return c;
+}
+
+void MixerAudio::decode_elsewhere(int clip) {
+    if (clip < 0 || static_cast<std::size_t>(clip) >= elsewhere_.size()) return;
+    elsewhere_[static_cast<std::size_t>(clip)] = 1;
+}
+
+bool MixerAudio::adopt_samples(int clip, std::string samples) {
+    if (!open_ || clip < 0 || static_cast<std::size_t>(clip) >= chunks_.size()) return false;
+    const std::size_t frame = 2 * static_cast<std::size_t>(device_channels_);
+    const std::size_t length = frame > 0 ? samples.size() / frame * frame : 0;
+    if (length == 0 || length > static_cast<std::size_t>(UINT32_MAX)) return false;
+    const auto k = static_cast<std::size_t>(clip);
+    // Decoded here already (played before the samples came): it keeps what it has.
+    if (chunks_[k] != nullptr) return false;
+    release(clip);
+    samples_[k] = std::move(samples);
+    Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples_[k].data()),
+                                     static_cast<Uint32>(length));
+    if (c == nullptr) {
+        std::string().swap(samples_[k]);
+        return false;
+    }
+    chunks_[k] = c;
+    return true;
+}
+
+int MixerAudio::decode_unplayed() {
+    int failures = 0;
+    if (!open_ || !decode_when_played_) return 0;
+    for (std::size_t k = 0; k < chunks_.size(); ++k)
+        if (chunks_[k] == nullptr && ready(static_cast<int>(k)) == nullptr) ++failures;
+    return failures;
 }
 
 void MixerAudio::failed(int clip, const std::string& where, const std::string& why) {
@@ -275,6 +338,14 @@ void MixerAudio::stop_music() {
 bool MixerAudio::stream(int clip, bool loop) {
     std::string where = "clip " + std::to_string(clip);
     std::unique_ptr<FileStream> f = opener_(clip, where);
+    if (f == nullptr && decode_when_played_) {
+        // Not there (yet): silent this time, tried again next time, said once.
+        const auto k = static_cast<std::size_t>(clip);
+        if (!unread_said_[k] && log_ != nullptr)
+            log_->line("cannot read '" + where + "' yet: it plays once it can be read");
+        unread_said_[k] = 1;
+        return false;
+    }
     if (f == nullptr) {
         failed(clip, where, "missing or unreadable");
         return false;
@@ -300,7 +371,9 @@ void MixerAudio::play(int clip, bool loop) {
     stop_music();
     // A large clip plays as music read from its file, holding only the mixer's buffers.
     if (clip >= 0 && static_cast<std::size_t>(clip) < later_.size() &&
-        later_[static_cast<std::size_t>(clip)] && opener_) {
+        later_[static_cast<std::size_t>(clip)] && opener_ &&
+        (!decode_when_played_ || (elsewhere_[static_cast<std::size_t>(clip)] &&
+                                  chunks_[static_cast<std::size_t>(clip)] == nullptr))) {
         stream(clip, loop);
         return;
     }
@@ -344,8 +417,9 @@ int SdlResources::load_clip(const std::string& path) {
     // Without a device nothing is decoded, so the file need not be read.
     std::string wav;
     std::string why = "missing or unreadable";
-    const bool ok =
-        (!audio_.is_open() || files_.files().read(file, wav)) && audio_.load(id, std::move(wav), why);
+    const bool ok = (!audio_.is_open() || audio_.decodes_when_played() ||
+                     files_.files().read(file, wav)) &&
+                    audio_.load(id, std::move(wav), why);
     if (!ok && log_ != nullptr)
         log_->line("cannot decode '" + files_.files().where(file) + "' (" + why +
                    "): it plays as silence");

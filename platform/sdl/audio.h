@@ -45,12 +45,35 @@ public:
     // silence. Returns false (with SDL's reason) only when the device is open and it fails.
     // A large clip is only checked here, and decoded when played if a reader is set.
     bool load(int clip, std::string wav, std::string& why);
+    // Every clip decoded when it is first played and kept from then on, the music as well (to
+    // samples, once, instead of decoding it while it plays): nothing is read or decoded at
+    // start. A clip whose file cannot be read yet is tried again when it is next played. The
+    // page asks for this: its files arrive behind the first frame, and decoding the music in
+    // the audio callback costs its one thread every frame. Set before the clips are loaded;
+    // the device may then open after them (the page opens it behind its first frame).
+    void decode_when_played(bool on) { decode_when_played_ = on; }
+    bool decodes_when_played() const { return decode_when_played_; }
+    // With clips decoded when played: this clip's samples are decoded elsewhere and handed
+    // over (adopt_samples). Until they are, a large clip plays as music read from its file
+    // and an effect is decoded here when played. The page has the browser decode its sounds
+    // in the background.
+    void decode_elsewhere(int clip);
+    // Samples for the clip in the device's layout (16-bit, its channels interleaved, its
+    // rate): the clip plays them from its next play on. False when the device is closed, the
+    // clip unknown, the samples empty, or the clip decoded here already (it keeps that).
+    bool adopt_samples(int clip, std::string samples);
+    int device_rate() const { return device_rate_; }
+    int device_channels() const { return device_channels_; }
     // Where the large clips are read from when played, and where a failure then is said.
     void set_source(Reader reader, Opener opener, Log* log) {
         reader_ = std::move(reader);
         opener_ = std::move(opener);
         log_ = log;
     }
+
+    // Decodes every clip decoded when played that has not been yet, as its first play would,
+    // and keeps it; returns how many cannot be (each said in the log as a play would say it).
+    int decode_unplayed();
 
     void play(int clip, bool loop) override;
     void play_one_shot(int clip) override;
@@ -70,15 +93,20 @@ private:
     Mix_Chunk* ready(int clip);
     // Plays a large clip as music read from its file; false when it cannot.
     bool stream(int clip, bool loop);
+    // Reads and decodes a clip decoded when played, keeping it; null when it cannot.
+    Mix_Chunk* decode_kept(int clip);
     void stop_music();
     void failed(int clip, const std::string& where, const std::string& why);
 
     std::size_t kept_clip_bytes_;
+    bool decode_when_played_ = false;
     bool open_ = false;
     bool subsystem_ = false;
     std::vector<Mix_Chunk*> chunks_;
     std::vector<std::string> samples_;  // a clip's file, where its chunk plays it in place
-    std::vector<char> later_;  // large clips, decoded when played
+    std::vector<char> later_;  // large clips (every clip, when decoded when played)
+    std::vector<char> unread_said_;  // a clip's file could not be read, and the log said so
+    std::vector<char> elsewhere_;    // a clip's samples come from elsewhere
     int device_rate_ = 0, device_channels_ = 0;
     Uint16 device_format_ = 0;
     int large_ = -1;           // the large clip decoded now, -1 none

@@ -181,7 +181,9 @@ test("a whole game: home, a battle with units bought and dropped, its loss, the 
     timeout: LONG,
   });
   // Every clip decodes, the music as well: the page's sounds are Ogg Vorbis, none refused.
-  const refused = page.consoleLines.filter((l) => l.includes("cannot decode"));
+  // The game decodes a clip when it first plays it; the rest are decoded here.
+  assert.equal(await page.evaluate(() => Module.ccall("rf_decode_unplayed_clips", "number", [], [])), 0);
+  const refused = page.consoleLines.filter((l) => /cannot (decode|read|load)/.test(l));
   assert.deepEqual(refused, [], refused.join("\n"));
   assert.equal(await probe(page, "ads_cs.add_on"), "on"); // house adverts unless the page says
   // The opening armies: five units a side.
@@ -246,6 +248,9 @@ test("a whole game: home, a battle with units bought and dropped, its loss, the 
   // The result screen's button leads home.
   await tapWorld(page, 0, -280);
   await waitFor(page, "section", "home");
+  // The result screen's step hands over to the home screen after the home screen's routine has
+  // run, so the battlefield is cleared on the step after.
+  await steps(page, 1);
   assert.equal(await probe(page, "count(unit)"), 0);
 
   // The free-coin offer of the top bar: 500 coins into the purse at once (and an advert when
@@ -310,6 +315,47 @@ test("a tap on the battlefield lands in the world where it was aimed", async () 
     `the marker is at ${marker}, the tap aimed between ${before} and ${after}`
   );
   assert.equal(await probe(page, "section"), "play");
+  await context.close();
+});
+
+// The home screen's and the battle's packages come behind the first frame. Held back here, the
+// game waits on the logo's last step for the first and on the home screen for the second, with
+// a bar after a moment, and goes on once each has come, with nothing missing.
+test("the game waits for a package still on its way, on the screen before the one that needs it", async () => {
+  const { context, page } = await open();
+  const held = {};
+  for (const name of ["menus", "battle"]) {
+    held[name] = {};
+    held[name].done = new Promise((resolve) => (held[name].release = resolve));
+    await page.route(`**/rushfield-${name}.data`, async (route) => {
+      await held[name].done;
+      await route.continue();
+    });
+  }
+  await load(page);
+  await waitFor(page, "fps", 148);
+  await page.waitForTimeout(600);
+  assert.equal(await probe(page, "fps"), 148);
+  assert.equal(await probe(page, "section"), "logo");
+  assert.equal(await page.locator("#status").isVisible(), true, "the bar shows");
+  await page.screenshot({ path: path.join(shots, "waiting.png") });
+
+  held.menus.release();
+  await waitFor(page, "section", "home");
+  assert.equal(await page.locator("#status").isVisible(), false);
+  await steps(page, 30);
+  await tapWorld(page, ...PLAY);
+  await page.waitForTimeout(600);
+  assert.equal(await probe(page, "section"), "home", "the battle waits for its sheets");
+  const fps = await probe(page, "fps");
+  await page.waitForTimeout(200);
+  assert.equal(await probe(page, "fps"), fps, "no steps while it waits");
+
+  held.battle.release();
+  await waitFor(page, "section", "play");
+  await steps(page, 50);
+  const missing = page.consoleLines.filter((l) => /cannot/.test(l));
+  assert.deepEqual(missing, [], missing.join("\n"));
   await context.close();
 });
 
