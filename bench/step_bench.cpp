@@ -22,10 +22,10 @@
 #include <new>
 #include <string_view>
 
-#include "game/army/army.h"
+#include "game/player/player.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
-#include "game/core/pipeline.h"
+#include "game/step/pipeline.h"
 #include "game/core/pools.h"
 #include "game/core/world.h"
 #include "game/menus/menus.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/core/pools.h"
-#include "game/army/army.h"
+#include "game/player/player.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "tests/battle_world.h"

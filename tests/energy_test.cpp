@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/army/army.h"
+#include "game/player/player.h"
 #include "game/display/display.h"
 #include "game/menus/menus.h"
 #include "tests/army_world.h"

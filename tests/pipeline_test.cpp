@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/pipeline.h"
+#include "game/step/pipeline.h"
 #include "game/menus/menus.h"
 #include "game/core/world.h"
 #include "tests/battle_world.h"

@@ -12,7 +12,7 @@
 #include "app/options.h"
 #include "app/player_layer.h"
 #include "app/runner.h"
-#include "game/army/army.h"
+#include "game/player/player.h"
 #include "game/core/world.h"
 #include "tests/battle_world.h"
 

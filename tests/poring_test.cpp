@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "game/army/army.h"
+#include "game/player/player.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
-#include "game/core/pipeline.h"
+#include "game/step/pipeline.h"
 #include "game/display/display.h"
 #include "tests/army_world.h"
 

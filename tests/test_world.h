@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/host.h"
-#include "game/core/pipeline.h"
+#include "game/step/pipeline.h"
 #include "game/core/startup.h"
 #include "game/core/world.h"
 #include "platform/headless/headless.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/army/army.h"
+#include "game/player/player.h"
 #include "game/battle/battle.h"
 #include "tests/army_world.h"
 

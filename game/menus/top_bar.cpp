@@ -15,7 +15,7 @@
 #include "game/display/display.h"
 #include "game/menus/menu_text.h"
 #include "game/menus/menus.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 #include "game/menus/windows.h"
 #include "game/core/pools.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/bot.h"
-#include "game/army/army.h"
+#include "game/player/player.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/pools.h"
