@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "game/player/player.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/step/pipeline.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "game/player/player.h"
 #include "game/battle/battle.h"
+#include "game/player/player.h"
 #include "game/step/pipeline.h"
 #include "tests/battle_world.h"
 
