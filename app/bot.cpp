@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/army/army.h"
+#include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/names.h"
 #include "game/core/pools.h"

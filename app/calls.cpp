@@ -3,14 +3,13 @@
 #include <cmath>
 #include <limits>
 
-#include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
-#include "game/core/pipeline.h"
+#include "game/step/pipeline.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "game/menus/menus.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 
 namespace rf::app {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/core/pipeline.h"
+#include "game/step/pipeline.h"
 #include "game/core/startup.h"
 #include "game/core/world.h"
 #include "platform/particles.h"

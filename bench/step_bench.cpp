@@ -22,13 +22,12 @@
 #include <new>
 #include <string_view>
 
-#include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
-#include "game/core/pipeline.h"
 #include "game/core/pools.h"
 #include "game/core/world.h"
-#include "game/menus/menus.h"
+#include "game/player/player.h"
+#include "game/step/pipeline.h"
 #include "tests/test_world.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/core/world.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 #include "tests/test_world.h"
 
 namespace rf {

@@ -15,7 +15,7 @@
 #include "app/options.h"
 #include "app/runner.h"
 #include "game/core/world.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 #include "tests/test_world.h"
 
 namespace rf::app {

@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/pools.h"
-#include "game/army/army.h"
 #include "game/battle/battle.h"
+#include "game/core/pools.h"
 #include "game/display/display.h"
-#include "game/menus/menus.h"
 #include "tests/battle_world.h"
 
 namespace rf::test {

@@ -11,6 +11,7 @@
 #include "game/core/helpers.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
+#include "game/menus/menus.h"
 #include "tests/test_world.h"
 #include "game/core/pools.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/army/army.h"
 #include "game/display/display.h"
 #include "game/menus/menus.h"
+#include "game/player/player.h"
 #include "tests/army_world.h"
 
 namespace rf::test {

@@ -11,7 +11,7 @@
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "game/menus/menus.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 #include "tests/test_world.h"
 
 namespace rf {

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/core/pools.h"
 #include "game/battle/battle.h"
-#include "game/menus/menus.h"
+#include "game/core/pools.h"
 #include "tests/battle_world.h"
 
 namespace rf::test {

@@ -8,7 +8,7 @@
 
 #include "game/core/world.h"
 #include "game/display/display.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 #include "tests/test_world.h"
 
 namespace rf::test {

@@ -3,10 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "game/core/pools.h"
-#include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
+#include "game/core/pools.h"
 #include "tests/battle_world.h"
 
 namespace rf::test {

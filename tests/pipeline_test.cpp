@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/pipeline.h"
-#include "game/menus/menus.h"
 #include "game/core/world.h"
+#include "game/menus/menus.h"
+#include "game/step/pipeline.h"
 #include "tests/battle_world.h"
 #include "tests/test_world.h"
 

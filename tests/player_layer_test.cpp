@@ -12,8 +12,8 @@
 #include "app/options.h"
 #include "app/player_layer.h"
 #include "app/runner.h"
-#include "game/army/army.h"
 #include "game/core/world.h"
+#include "game/player/player.h"
 #include "tests/battle_world.h"
 
 namespace rf::app {

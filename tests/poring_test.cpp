@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
-#include "game/core/pipeline.h"
 #include "game/display/display.h"
+#include "game/player/player.h"
+#include "game/step/pipeline.h"
 #include "tests/army_world.h"
 
 namespace rf::test {

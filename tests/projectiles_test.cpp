@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/pools.h"
-#include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
+#include "game/core/pools.h"
 #include "platform/particles.h"
 #include "platform/random.h"
 #include "tests/battle_world.h"

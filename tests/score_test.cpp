@@ -14,7 +14,7 @@
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "game/menus/menus.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 #include "platform/memory_store.h"
 #if RUSHFIELD_HAVE_SQLITE
 #include "platform/store/sqlite_store.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/battle/battle.h"
-#include "game/core/pipeline.h"
 #include "game/menus/menus.h"
+#include "game/step/pipeline.h"
 #include "tests/menu_world.h"
 #include "game/core/pools.h"
 

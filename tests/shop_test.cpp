@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/menus/menus.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 #include "tests/menu_world.h"
 #include "game/core/pools.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "game/army/army.h"
 #include "game/battle/battle.h"
-#include "game/core/pipeline.h"
+#include "game/player/player.h"
+#include "game/step/pipeline.h"
 #include "tests/battle_world.h"
 
 namespace rf::test {

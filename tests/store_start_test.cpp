@@ -7,7 +7,7 @@
 #include <string>
 
 #include "game/core/world.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
 #include "platform/web/web_store.h"

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "game/core/world.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 #include "platform/headless/headless.h"
 #include "platform/store/sqlite_store.h"
 #include "tests/file_bytes.h"

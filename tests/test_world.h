@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/host.h"
-#include "game/core/pipeline.h"
 #include "game/core/startup.h"
 #include "game/core/world.h"
+#include "game/step/pipeline.h"
 #include "platform/headless/headless.h"
 #include "platform/memory_store.h"
 #include "platform/random.h"

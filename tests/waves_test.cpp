@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "tests/army_world.h"
 

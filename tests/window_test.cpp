@@ -16,7 +16,7 @@
 #include "app/options.h"
 #include "app/realtime.h"
 #include "game/core/world.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 #include "tests/faulty_disk.h"
 #include "tests/sdl_hint.h"
 

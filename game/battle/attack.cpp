@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/names.h"

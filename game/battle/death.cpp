@@ -4,7 +4,6 @@
 #include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
-#include "game/menus/menus.h"
 
 namespace rf {
 

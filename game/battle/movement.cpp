@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/names.h"
 #include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
-#include "game/menus/menus.h"
 
 namespace rf {
 

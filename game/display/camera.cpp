@@ -1,36 +1,11 @@
-#include <algorithm>
+// The battle camera: the scroll follows the army's rear and the zoom its width.
 #include <cmath>
 
-#include "game/core/names.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 
 namespace rf {
-
-// The shop list follows a drag one to one and coasts after a fling, slowing by a tenth a step.
-void mymaso_scroll(Main& m) {
-    if (!text_is(m.section, sections::item)) return;
-    const double my = m.mouse_y - 1800;
-    if (m.mouse_down == "on") {
-        m.scroll_ini = my;
-        m.scroll_ini2 = m.scroll_y;
-        m.scroll_slash = my;
-        m.scroll_yy = my;
-        m.scroll_vy = 0;
-    }
-    if (m.mouse_hold == "on") {
-        m.scroll_slash = my - m.scroll_ini;
-        m.scroll_yy = m.scroll_yy + std::floor(my - m.scroll_yy) * 0.1;
-    }
-    // The fling speed is how far the finger ran ahead of its smoothed height.
-    if (m.mouse_up == "on") m.scroll_vy = (my - m.scroll_yy) * 0.2;
-    m.scroll_yy = m.scroll_yy + m.scroll_vy;
-    m.scroll_vy = m.scroll_vy * 0.9;
-    if (m.mouse_hold == "on") m.scroll_y = m.scroll_ini2 + m.scroll_slash;
-    if (m.mouse_hold == "") m.scroll_y = m.scroll_y + std::floor(m.scroll_vy);
-    m.scroll_y = std::clamp(m.scroll_y, 0.0, 400.0);
-}
 
 // The camera eases towards the offset that keeps the rear unit 480 screen units left of the
 // centre; the dead zone keeps it from creeping after every small step of the army.

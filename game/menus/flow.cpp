@@ -1,4 +1,5 @@
-// Game flow: the one-time hand-over from the logo screen and the set-up of a new run.
+// Game flow: the one-time hand-over from the logo screen, the set-up of a new run and the back
+// key.
 
 #include <cmath>
 
@@ -9,7 +10,7 @@
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/menus/menus.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 
 namespace rf {
 
@@ -55,6 +56,27 @@ void new_game(Main& m) {
 
     double r = range(m, 0, 100);
     m.sound.play_sound(r < 50 ? snd::bg1 : snd::bg2);
+}
+
+// The device's back key, and the settings row's back button: closes an open overlay, goes home
+// from the shop or a battle, and quits from the logo, the portrait screen or home.
+void onBackKeyDown(Main& m) {
+    bool close_app = false;
+    if (m.menu == "" && text_is(m.section, sections::logo)) close_app = true;
+    if (m.menu == "" && text_is(m.section, sections::portrait)) close_app = true;
+    if (m.menu == "" && text_is(m.section, sections::home)) close_app = true;
+    if (m.menu == "" && text_is(m.section, sections::item)) {
+        set_text(m.section, sections::home);
+        m.section_effect = 0;
+        m.menu_effect = 0;
+    }
+    if (m.menu == "" && text_is(m.section, sections::play)) {
+        set_text(m.section, sections::home);
+        m.section_effect = 0;
+        m.menu_effect = 0;
+    }
+    if (m.menu != "") m.menu = "";
+    if (close_app) m.pf.app->quit();
 }
 
 }  // namespace rf

@@ -15,7 +15,7 @@
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "game/menus/menus.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 
 namespace rf {
 

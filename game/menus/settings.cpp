@@ -11,7 +11,6 @@
 
 #include "game/core/helpers.h"
 #include "game/core/names.h"
-#include "game/core/pipeline.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"

@@ -5,20 +5,22 @@
 // the pointer; writes the purse, ownership and the two equipped slots to the store; draws the
 // list and the window; plays the button sound.
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <string_view>
 
 #include "game/core/helpers.h"
 #include "game/core/names.h"
+#include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "game/menus/menu_text.h"
 #include "game/menus/menus.h"
-#include "game/menus/storage.h"
 #include "game/menus/windows.h"
-#include "game/core/pools.h"
+#include "game/services/storage.h"
 
 namespace rf {
 
@@ -194,6 +196,30 @@ std::string_view busca_item(std::string_view kF, std::string_view k2F) {
     if (kF == "cost" && overlay >= 0) return kItems[overlay].cost;
     if (kF == "name" && overlay >= 0) return kItems[overlay].name;
     return "";
+}
+
+// The shop list follows a drag one to one and coasts after a fling, slowing by a tenth a step.
+void mymaso_scroll(Main& m) {
+    if (!text_is(m.section, sections::item)) return;
+    const double my = m.mouse_y - 1800;
+    if (m.mouse_down == "on") {
+        m.scroll_ini = my;
+        m.scroll_ini2 = m.scroll_y;
+        m.scroll_slash = my;
+        m.scroll_yy = my;
+        m.scroll_vy = 0;
+    }
+    if (m.mouse_hold == "on") {
+        m.scroll_slash = my - m.scroll_ini;
+        m.scroll_yy = m.scroll_yy + std::floor(my - m.scroll_yy) * 0.1;
+    }
+    // The fling speed is how far the finger ran ahead of its smoothed height.
+    if (m.mouse_up == "on") m.scroll_vy = (my - m.scroll_yy) * 0.2;
+    m.scroll_yy = m.scroll_yy + m.scroll_vy;
+    m.scroll_vy = m.scroll_vy * 0.9;
+    if (m.mouse_hold == "on") m.scroll_y = m.scroll_ini2 + m.scroll_slash;
+    if (m.mouse_hold == "") m.scroll_y = m.scroll_y + std::floor(m.scroll_vy);
+    m.scroll_y = std::clamp(m.scroll_y, 0.0, 400.0);
 }
 
 void menu_item(Main& m) {

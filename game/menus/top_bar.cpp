@@ -10,14 +10,14 @@
 
 #include "game/core/helpers.h"
 #include "game/core/names.h"
+#include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "game/menus/menu_text.h"
 #include "game/menus/menus.h"
-#include "game/menus/storage.h"
 #include "game/menus/windows.h"
-#include "game/core/pools.h"
+#include "game/services/storage.h"
 
 namespace rf {
 

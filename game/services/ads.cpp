@@ -9,7 +9,7 @@
 
 #include "game/core/text.h"
 #include "game/core/world.h"
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 
 namespace rf {
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/bot.h"
-#include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/pools.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "game/army/army.h"
+#include "game/player/player.h"
 #include "game/core/helpers.h"
 #include "game/core/pools.h"
 #include "game/core/real_chars.h"

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/pools.h"

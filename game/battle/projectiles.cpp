@@ -2,7 +2,6 @@
 // their target, and the effects they leave (an arrow in the ground, an explosion), the ray and
 // population skills' lights and the coin glow. Each record owns one particle-effect object,
 // placed directly every step rather than through the display list.
-#include "game/army/army.h"
 
 #include <cstdint>
 #include <cstring>

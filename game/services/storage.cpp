@@ -1,4 +1,4 @@
-#include "game/menus/storage.h"
+#include "game/services/storage.h"
 
 #include <cmath>
 #include <cstdint>

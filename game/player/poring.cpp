@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-#include "game/army/army.h"
+#include "game/player/player.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/names.h"

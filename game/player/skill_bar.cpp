@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "game/army/army.h"
+#include "game/player/player.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/names.h"

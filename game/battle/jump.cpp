@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "game/army/army.h"
+#include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/pools.h"
 #include "game/core/text.h"

@@ -1,14 +1,14 @@
-#include "game/core/pipeline.h"
+#include "game/step/pipeline.h"
 
 #include <cmath>
 
-#include "game/army/army.h"
 #include "game/battle/battle.h"
 #include "game/core/names.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
 #include "game/menus/menus.h"
+#include "game/player/player.h"
 
 namespace rf {
 
@@ -62,6 +62,15 @@ const PipelineEntry kPipeline[41] = {
     {"ShowAd", ShowAd},
 };
 
+void BackGround(Main& m) {
+    plane_clear(m);
+    backdrop_draw(m);
+    if (m.pf.input != nullptr && m.pf.input->back_key_down()) onBackKeyDown(m);
+    // The back key may just have left the battle: then the ground strip is no longer drawn.
+    ground_strip_draw(m);
+    count_units(m);
+}
+
 void frame_callback(Main& m) {
     mouse_run(m);
     if (m.updatefix == "") process_run(m);
@@ -107,25 +116,6 @@ void step_end(Main& m) {
     m.mouse_hold = "";
     m.layer_count = 0;
     debug_label_clear(m);
-}
-
-void onBackKeyDown(Main& m) {
-    bool close_app = false;
-    if (m.menu == "" && text_is(m.section, sections::logo)) close_app = true;
-    if (m.menu == "" && text_is(m.section, sections::portrait)) close_app = true;
-    if (m.menu == "" && text_is(m.section, sections::home)) close_app = true;
-    if (m.menu == "" && text_is(m.section, sections::item)) {
-        set_text(m.section, sections::home);
-        m.section_effect = 0;
-        m.menu_effect = 0;
-    }
-    if (m.menu == "" && text_is(m.section, sections::play)) {
-        set_text(m.section, sections::home);
-        m.section_effect = 0;
-        m.menu_effect = 0;
-    }
-    if (m.menu != "") m.menu = "";
-    if (close_app) m.pf.app->quit();
 }
 
 }  // namespace rf

@@ -1,16 +1,15 @@
-// Coins and the tap marker. Coins burst from a fallen unit, bounce along the ground line, drift
-// to their own spot beside the leftmost unit and are picked up by the player's units; picked-up
-// coins count for the current run only. The marker drops onto the point the army was sent to.
+// Coins. Coins burst from a fallen unit, bounce along the ground line, drift to their own spot
+// beside the leftmost unit and are picked up by the player's units; picked-up coins count for
+// the current run only.
 #include <algorithm>
 
-#include "game/army/army.h"
+#include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/names.h"
 #include "game/core/pools.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
 #include "game/display/display.h"
-#include "game/menus/menus.h"
 
 namespace rf {
 
@@ -22,9 +21,6 @@ constexpr double kPickupAfter = 15;    // steps before a coin can be picked up
 constexpr double kSteerAfter = 50;     // steps before a coin heads for its spot
 constexpr double kCoinLife = 300;      // steps a coin waits to be picked up
 constexpr double kCoinSpacing = 20;
-constexpr double kMarkerSteps = 137.5; // counts down to -0.5: drawn on 138 steps
-constexpr double kMarkerTop = 200;
-constexpr double kMarkerRest = -155;
 
 bool double_coin_equipped(const Main& m) { return m.item_plus[0].select != -1; }
 
@@ -127,24 +123,6 @@ void coin_run(Main& m) {
         if (max2(u.coin_effect, 16) == 0)
             fire_add2(m, "heal", u.xx, u.yy + 50, u.xx, u.yy + 55, 0, 0, {0, 20, 0.1});
         u.coin_effect -= 1;
-    }
-}
-
-void cursor_run(Main& m) {
-    if (m.click_effec == 14) {
-        m.cursor_ar[0] = kMarkerSteps;
-        m.cursor_ar[1] = m.click_effect_x + m.screen_x;
-        m.cursor_ar[2] = kMarkerTop;
-        for (class8_motion& t : m.motion)
-            if (text_is(t.k, "cursor")) t.o = "";
-        motion_add(m, "cursor", 0, 0, 100, 0, 888, 0, -110);
-    }
-    if (m.cursor_ar[0] > 0) {
-        const double y = std::max(m.cursor_ar[2] + (kGroundY - m.cursor_ar[2]) * 0.15, kMarkerRest);
-        add_plane(m, "basic", "cursor", m.cursor_ar[1], y, 0);
-        MOT2(m, "cursor", m.cursor_ar[1], y, 5, -100);
-        m.cursor_ar[0] -= 1;
-        m.cursor_ar[2] = y;
     }
 }
 
