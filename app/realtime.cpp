@@ -3,19 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
-#include "app/ad_setup.h"
+#include "app/assembly.h"
 #include "app/attract.h"
 #include "app/bot.h"
 #include "app/exit_codes.h"
 #include "app/game_window.h"
 #include "app/hangup.h"
-#include "app/save_log.h"
 #include "app/host.h"
 #include "app/keys.h"
 #include "app/player_layer.h"
@@ -40,11 +38,6 @@
 namespace rf::app {
 
 namespace {
-
-std::uint64_t clock_seed() {
-    return static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
-}
 
 // The window's file keeps the sound switches and the hints as they are now.
 void remember_switches(WindowSettings& s, const Main& m, const LayerWatch& watch) {
@@ -117,7 +110,7 @@ int no_display(const char* why, bool verbose) {
 // renderer, the world before the services it was given.
 struct RealtimeGame::Parts {
     explicit Parts(const std::string& assets)
-        : source(assets), files(source), resources(files, audio, &log), recording_ads(ads, recorder) {}
+        : source(assets), files(source), resources(files, audio, &log) {}
 
     platform::StreamLog log{std::cerr, "rushfield: "};
     platform::SilentLog quiet;  // the game's own debug lines without --verbose
@@ -128,24 +121,19 @@ struct RealtimeGame::Parts {
     Attract attract{files};  // the bot's demonstration on a home screen left alone
     platform::SdlInput input;
     // With --bot the bot's hand is the game's pointer and back key.
-    std::unique_ptr<Bot> bot;
     BotInput bot_input;
-    std::unique_ptr<platform::KeyValueStore> lasting_store;
     // What the disk refuses is kept and saved again once it can: at the next save, every few
     // seconds, when the app goes to the background and before the window closes.
-    std::unique_ptr<platform::KeepingStore> store;
+    platform::KeepingStore* store = nullptr;
     double since_retry = 0;
     bool audio_lost = false;
     platform::HouseAds ads;  // our own house adverts
     // An advert's card covers the game and takes the pointer and the back key while it is up.
     platform::HouseAdCard ad_card{ads};
-    ScriptRecorder recorder;
-    RecordingAds recording_ads;
-    bool recording = false;
-    // What the player's layer follows of the steps: refused presses, the first battle's hints.
-    LayerWatch layer_watch;
-    std::unique_ptr<BothWatchers> watchers;
-    std::unique_ptr<Host> host;
+    // The store chain, the recorder, the bot, the step watchers and the host.
+    Assembly parts;
+    bool recording = false;  // until the recording is finished
+    Host* host = nullptr;
     GameWindow window;
     Uint64 last = 0;
     double ticks_per_second = 1;
@@ -158,14 +146,14 @@ RealtimeGame::~RealtimeGame() {
     SDL_DelEventWatch(&RealtimeGame::on_background, this);
     flush_store();
     if (p_->recording && p_->host != nullptr)
-        p_->recorder.finish(static_cast<long>(p_->host->world().fps));
+        p_->parts.recorder().finish(static_cast<long>(p_->host->world().fps));
     p_->window.save_settings();
 }
 
 bool RealtimeGame::end_recording(std::string& error) {
     if (p_ == nullptr || !p_->recording || p_->host == nullptr) return true;
     p_->recording = false;
-    return p_->recorder.finish(static_cast<long>(p_->host->world().fps), error);
+    return p_->parts.recorder().finish(static_cast<long>(p_->host->world().fps), error);
 }
 
 Attract* RealtimeGame::attract() { return p_ != nullptr ? &p_->attract : nullptr; }
@@ -195,58 +183,46 @@ int RealtimeGame::on_background(void* self, SDL_Event* e) {
 int RealtimeGame::open(const Options& options) {
     p_ = std::make_unique<Parts>(asset_folder(options));
     Parts& p = *p_;
+    std::string error;
+    if (!check_inputs(options, error)) {
+        p.log.line(error);
+        return kExitBadInput;
+    }
     if (std::string note = p.audio.open(); !note.empty()) p.log.line(note);
     const StorePlace place = store_place(options);
     if (!place.note.empty()) p.log.line(place.note);
     const std::string& progress = place.file;
+    std::unique_ptr<platform::KeyValueStore> lasting;
 #if RUSHFIELD_HAVE_SQLITE
     bool in_use = false;
-    p.lasting_store = platform::open_sqlite_store(progress, &p.log, &in_use);
+    lasting = platform::open_sqlite_store(progress, &p.log, &in_use);
     // Two games on one store would each write back their own view: the second one stops here,
     // having said why.
     if (in_use) return kExitEnvironment;
-    if (p.lasting_store == nullptr)
+    if (lasting == nullptr)
         p.log.line("no progress store can be made: progress is kept for this run only");
 #else
     p.log.line("this build has no progress store: progress is kept for this run only");
 #endif
-    if (p.lasting_store == nullptr) p.lasting_store = std::make_unique<platform::MemoryStore>();
-    p.store = std::make_unique<platform::KeepingStore>(*p.lasting_store, &p.log);
-    if (options.save_log_fd >= 0) {
-        std::string why;
-        if (!fd_writable(options.save_log_fd, why)) {
-            p.log.line("--save-log: " + why);
-            return kExitBadInput;
-        }
-        log_saves(*p.store, options.save_log_fd);
-    }
+    if (lasting == nullptr) lasting = std::make_unique<platform::MemoryStore>();
+    p.store = &p.parts.keep_store(std::move(lasting), &p.log);
+    p.parts.log_saves(options);
     thread_ = SDL_ThreadID();
     SDL_AddEventWatch(&RealtimeGame::on_background, this);
-    const std::uint64_t seed = options.seed_given ? options.seed : clock_seed();
+    const std::uint64_t seed = game_seed(options);
     platform::Log* game_log = options.verbose ? static_cast<platform::Log*>(&p.log) : &p.quiet;
-    Host::Devices devices{&p.resources, &p.audio, &p.input, p.store.get(), game_log, &p.ads};
-    if (options.bot) {
-        p.bot = std::make_unique<Bot>(options.bot_seed_given ? options.bot_seed : seed);
-        devices.input = &p.bot_input;
+    Host::Devices devices{&p.resources, &p.audio, &p.input, nullptr, game_log, &p.ads};
+    if (p.parts.make_bot(options, seed) != nullptr) devices.input = &p.bot_input;
+    if (!p.parts.start_recording(options, seed, options.ads_on, p.ads, error)) {
+        p.log.line(error);
+        return kExitBadInput;
     }
-    if (!options.record.empty()) {
-        std::string error;
-        if (!p.recorder.open(options.record, error)) {
-            p.log.line(error);
-            return kExitBadInput;
-        }
-        p.recorder.start(seed, options.ads_on, *p.store);
-        devices.ads = &p.recording_ads;
-        p.recording = true;
-    }
-    p.host = std::make_unique<Host>(devices, seed);
+    p.recording = p.parts.recording();
+    p.host = &p.parts.make_host(devices, seed);
     Host& host = *p.host;
     host.stop_after = options.steps_given ? options.steps : 0;
-    p.watchers = std::make_unique<BothWatchers>(p.recording ? &p.recorder : nullptr,
-                                                options.plain ? nullptr : &p.layer_watch);
-    if (p.recording || !options.plain) host.watcher = p.watchers.get();
-    std::string error;
-    if (!setup_ads(options, host.world().ads, error)) {
+    p.parts.watch_steps(!options.plain);
+    if (!p.parts.set_up_ads(options, options.ads_on, error)) {
         std::fprintf(stderr, "rushfield: %s\n", error.c_str());
         return kExitBadInput;
     }
@@ -259,13 +235,13 @@ int RealtimeGame::open(const Options& options) {
     FrontLayers& layers = p.window.layers();
     layers.layer_on = !options.plain;
     layers.world = &host.world();
-    layers.watch = &p.layer_watch;
+    layers.watch = &p.parts.layer_watch();
     layers.card = &p.ad_card;
     // The player's switches as the last run left them, before the first step.
     const WindowSettings& kept = p.window.settings();
     if (kept.sound_off) host.world().mute_sound = "on";
     if (kept.music_off) host.world().mute_music = "on";
-    p.layer_watch.hints.arm(options.hints || !kept.hints_seen);
+    p.parts.layer_watch().hints.arm(options.hints || !kept.hints_seen);
 
     // The game itself never reads the clock: the host turns real time into fixed steps.
     host.move_particles(true);
@@ -327,8 +303,8 @@ bool RealtimeGame::frame() {
         p.host->forget_owed();
     }
     p.input.end_frame(p.window.renderer());
-    if (p.bot) {
-        Hand h = p.bot->next(p.host->world(), &p.ads);
+    if (Bot* bot = p.parts.bot()) {
+        Hand h = bot->next(p.host->world(), &p.ads);
         pass_card(p.ads, h);
         p.bot_input.set(h);
     }
@@ -341,7 +317,7 @@ bool RealtimeGame::frame() {
     }
     p.ads.advance(std::min(elapsed, kMaxEffectSeconds));
     p.host->turn(elapsed);
-    remember_switches(p.window.settings(), p.host->world(), p.layer_watch);
+    remember_switches(p.window.settings(), p.host->world(), p.parts.layer_watch());
     p.attract.idle(elapsed, p.host->world(), *p.store);
     p.since_retry += elapsed;
     if (p.store->kept() > 0 && p.since_retry >= kStoreRetrySeconds) {
@@ -357,7 +333,7 @@ bool RealtimeGame::frame() {
 
 Host& RealtimeGame::host() { return *p_->host; }
 
-LayerWatch& RealtimeGame::layer_watch() { return p_->layer_watch; }
+LayerWatch& RealtimeGame::layer_watch() { return p_->parts.layer_watch(); }
 
 // A replay in the window: the runner plays the script, this shows it at the step rate.
 class WindowReplay final : public ScriptView {

@@ -4,14 +4,13 @@
 #include <ostream>
 #include <string>
 
-#include "app/ad_setup.h"
+#include "app/assembly.h"
 #include "app/bot.h"
 #include "app/host.h"
 #include "app/outputs.h"
 #include "app/paths.h"
 #include "app/player_layer.h"
 #include "app/record.h"
-#include "app/save_log.h"
 #include "app/script.h"
 #include "game/core/world.h"
 #include "platform/ads/house_ads.h"
@@ -39,7 +38,8 @@ namespace {
 struct Recorders {
     explicit Recorders(const std::string& asset_dir) : resources(asset_dir) {}
 
-    Host::Devices devices() { return {&resources, &audio, &input, store, &log, &network()}; }
+    // The store is the assembly's.
+    Host::Devices devices() { return {&resources, &audio, &input, nullptr, &log, &network()}; }
 
     // Offscreen runs show our own house adverts, as a window does, but a script makes them
     // ready; headless runs record the shows only.
@@ -51,9 +51,6 @@ struct Recorders {
     platform::FileResources resources;
     platform::HeadlessAudio audio;
     platform::HeadlessInput input;
-    platform::MemoryStore memory_store;
-    std::unique_ptr<platform::KeyValueStore> file_store;
-    platform::KeyValueStore* store = &memory_store;
     platform::HeadlessLog log;
     platform::HeadlessAds ads;
     bool house_ads = false;
@@ -116,9 +113,6 @@ ScriptRules script_rules(const Options& options, const ScriptView* view) {
 
 int run_parsed(const Options& options, const Script& script, std::string_view name,
                std::ostream& out, std::ostream& err, ScriptView* view);
-int run_steps(const Options& options, const Script& script, std::string_view name,
-              std::ostream& out, std::ostream& err, ScriptView* view, ScriptRecorder& recorder,
-              long& ran);
 
 bool compare(const Value& actual, Command::Op op, const Value& expected) {
     using K = Value::Kind;
@@ -176,11 +170,350 @@ int run_script(const Options& options, std::string_view script_text, std::string
 
 namespace {
 
+// One scripted run, in the order its contract gives: the parts are put together (the store
+// chain, the script's progress, the save log, the recorder, the host, the adverts), the game
+// starts, the frames get somewhere to go (offscreen, a window or nowhere), then each step
+// takes the script's input, runs one loop turn and answers the script's checks, until the last
+// step or a quit; at the end the store is flushed.
+class ScriptRun {
+public:
+    ScriptRun(const Options& options, const Script& script, std::string_view name,
+              std::ostream& out, std::ostream& err, ScriptView* view, ScriptRecorder& recorder)
+        : options_(options), script_(script), name_(name), out_(out), err_(err), view_(view),
+          store_log_(err), pc_(resolve_asset_dir(options)), parts_(recorder) {
+        pc_.house_ads = offscreen();
+    }
+
+    // The whole run; its exit status. last_step() then says how far it went.
+    int run() {
+        if (int status = assemble(); status != kExitOk) return status;
+        if (int status = open_frames(); status != kExitOk) return status;
+        parts_.make_bot(options_, seed_);
+        probes_ = std::make_unique<World>(*m_, &pc_.audio, &pc_.log);
+        const long last = options_.steps_given       ? options_.steps
+                          : script_.commands.empty() ? 1000
+                                                     : script_.last_step;
+        for (long step = 1; step <= last; ++step) {
+            // The player closing the window ends the run, as quitting does.
+            if (view_ != nullptr && !view_->wait_for_step()) break;
+            if (int status = play_step(step); status != kExitOk) return status;
+            if (host_->app.quit_requested()) {
+                quit_at(step, last);
+                break;
+            }
+        }
+        out_.flush();
+        if (!parts_.store()->flush())
+            err_ << "progress store: " << parts_.store()->kept()
+                 << " saves could not be written before the end; they are lost\n";
+        return failed_ ? kExitExpectFailed : kExitOk;
+    }
+
+    long last_step() const { return m_ != nullptr ? static_cast<long>(m_->fps) : 0; }
+
+private:
+    bool offscreen() const { return options_.mode == Options::Mode::Offscreen; }
+
+    // Start-up, as the scene would: the checks of the outside inputs, the store, then the parts
+    // over it and the scene scripts.
+    int assemble() {
+        std::string error;
+        if (!check_inputs(options_, error)) {
+            err_ << error << '\n';
+            return kExitBadInput;
+        }
+        std::unique_ptr<platform::KeyValueStore> lasting;
+        if (!options_.store.empty()) {
+#if RUSHFIELD_HAVE_SQLITE
+            lasting = platform::open_sqlite_store(options_.store, &store_log_);
+            if (lasting == nullptr) {
+                err_ << "cannot open the store '" << options_.store << "'\n";
+                return kExitEnvironment;
+            }
+#else
+            err_ << "cannot open the store '" << options_.store
+                 << "': this build has no progress store (configured with RUSHFIELD_SQLITE=OFF)\n";
+            return kExitEnvironment;
+#endif
+        } else {
+            lasting = std::make_unique<platform::MemoryStore>();
+        }
+        // The command line has the last word over the script's start-up lines.
+        seed_ = options_.seed_given || !script_.seed_given ? options_.seed : script_.seed;
+        const bool ads_on =
+            options_.ads_given || !script_.ads_given ? options_.ads_on : script_.ads_on;
+        Host::Devices devices = pc_.devices();
+        // Shown in a window, the run is heard as well: every clip is also decoded for the device.
+#if RUSHFIELD_HAVE_SDL
+        platform::MixerAudio* mixer = view_ != nullptr ? view_->audio() : nullptr;
+        if (mixer != nullptr) {
+            heard_ = std::make_unique<platform::SdlResources>(pc_.resources, *mixer, &pc_.log);
+            both_ = std::make_unique<BothAudio>(pc_.audio, *mixer);
+            devices.resources = heard_.get();
+            devices.audio = both_.get();
+        }
+#endif
+        // What the store cannot take yet is kept and saved again once it can.
+        platform::KeepingStore& store = parts_.keep_store(std::move(lasting), &store_log_);
+        // The progress the script starts from, as a recording found it; kept like any save when
+        // the store cannot take it yet. The save log sees only the run's own saves.
+        for (const StoreValue& v : script_.store) {
+            if (v.is_int)
+                store.set_int(v.key, v.int_value);
+            else
+                store.set_string(v.key, v.text);
+        }
+        parts_.log_saves(options_);
+        if (!parts_.start_recording(options_, seed_, ads_on, pc_.network(), error)) {
+            err_ << error << '\n';
+            return kExitBadInput;
+        }
+        host_ = &parts_.make_host(devices, seed_);
+        m_ = &host_->world();
+        // The script's own `0 ads` line counts unless the command line said otherwise.
+        if (!parts_.set_up_ads(options_, ads_on, error)) {
+            err_ << error << '\n';
+            return kExitBadInput;
+        }
+        // Where frames are drawn, the player's layer follows the steps over them; it only reads.
+        parts_.layer_watch().hints.arm(options_.hints);
+        parts_.watch_steps((offscreen() || view_ != nullptr) && !options_.plain);
+        if (!host_->start(error)) {
+            err_ << error << '\n';
+            return kExitEnvironment;
+        }
+        return kExitOk;
+    }
+
+    // Where the frames go: the offscreen renderer, the view's window, or nowhere.
+    int open_frames() {
+        std::string error;
+#if RUSHFIELD_HAVE_SDL
+        if (offscreen()) {
+            renderer_ = platform::OffscreenRenderer::create(pc_.resources, error);
+            if (renderer_ == nullptr) {
+                err_ << error << '\n';
+                return kExitEnvironment;
+            }
+            renderer_->show_particles();
+            renderer_->set_log(&platform_log_);
+            // Offscreen frames come at the step rate and the particles move by the step's time,
+            // so the same run gives the same screenshots on every machine.
+            host_->move_particles(true);
+            host_->show = [this](const platform::Scene& scene) {
+                pc_.house.advance(static_cast<float>(kStepSeconds));
+                renderer_->render(scene);
+            };
+        }
+        ad_card_ = std::make_unique<platform::HouseAdCard>(pc_.house);
+        front_.layer_on = !options_.plain;
+        front_.world = m_;
+        front_.watch = &parts_.layer_watch();
+        front_.card = ad_card_.get();
+        if (renderer_) renderer_->set_overlay_drawer(&front_);
+#else
+        if (offscreen()) {
+            err_ << "--offscreen needs the renderer, and this build has none (configured with "
+                    "RUSHFIELD_SDL=OFF)\n";
+            return kExitEnvironment;
+        }
+#endif
+        if (view_ != nullptr) {
+            if (!view_->open(pc_.resources, error)) {
+                err_ << error << '\n';
+                return kExitEnvironment;
+            }
+            host_->move_particles(true);
+            host_->show = [this](const platform::Scene& scene) { view_->show(scene); };
+            view_->show_layer(*m_, options_.plain ? nullptr : &parts_.layer_watch());
+        }
+        return kExitOk;
+    }
+
+    // One step: the bot's hand and the commands due before it, one loop turn of one step's
+    // time, then the commands that read what it did.
+    int play_step(long step) {
+        pc_.audio.next_step();
+        pc_.log.next_step();
+
+        const std::vector<Command>& commands = script_.commands;
+        while (next_ < commands.size() && commands[next_].step < step) ++next_;
+        const std::size_t first = next_;
+        std::size_t end = first;
+        while (end < commands.size() && commands[end].step == step) ++end;
+
+        if (Bot* bot = parts_.bot()) {
+            const Hand h = bot->next(*m_, pc_.house_ads ? &pc_.house : nullptr);
+            pc_.input.down = h.down;
+            pc_.input.up = h.up;
+            pc_.input.held = h.held;
+            pc_.input.back = h.back;
+            pc_.input.x = h.x;
+            pc_.input.y = h.y;
+        }
+        for (std::size_t i = first; i < end; ++i)
+            if (commands[i].before_step())
+                if (int status = before(commands[i], step); status != kExitOk) return status;
+
+        // One loop turn of one step's time: a rendered frame samples the input (what an
+        // advert's card takes never reaches the game), then one fixed step; the script's
+        // presses last that frame.
+        if (pc_.house_ads) pc_.house.filter(pc_.input);
+        host_->turn(kStepSeconds);
+        pc_.input.next_frame();
+
+        for (std::size_t i = first; i < end; ++i)
+            if (!commands[i].before_step())
+                if (int status = after(commands[i], step); status != kExitOk) return status;
+        next_ = end;
+        end_ = end;
+        return kExitOk;
+    }
+
+    // A command that acts before the step: a press, the back key, a set, a call, an ad event.
+    int before(const Command& c, long step) {
+        std::string error;
+        switch (c.verb) {
+            case Command::Verb::Back:
+                pc_.input.back = true;
+                break;
+            case Command::Verb::Set: {
+                const CommandDetail& d = script_.detail(c);
+                if (!assign(script_.path(d), script_.value(d), *m_, error)) {
+                    err_ << name_ << ":" << d.line << ": step " << step << ": " << error << '\n';
+                    return kExitBadInput;
+                }
+                break;
+            }
+            case Command::Verb::Call: {
+                const CommandDetail& d = script_.detail(c);
+                Value result;
+                if (d.routine->run(*m_, script_.extra(d).args.data(), result)) {
+                    line_ = "{\"step\":";
+                    write_json_number(line_, static_cast<double>(step));
+                    line_ += ",\"call\":";
+                    write_json_text(line_, d.routine->name);
+                    line_ += ",\"result\":";
+                    write_json(line_, result);
+                    line_ += "}\n";
+                    out_ << line_;
+                }
+                break;
+            }
+            case Command::Verb::Ad:
+                // At once, so that the step's later commands see what it did.
+                pc_.report(c.ad == Command::AdEvent::Ready    ? platform::AdEvent::Ready
+                           : c.ad == Command::AdEvent::Expire ? platform::AdEvent::Expire
+                                                              : platform::AdEvent::Reward);
+                pc_.network().deliver_events();
+                break;
+            default:
+                press(pc_.input, c);
+                break;
+        }
+        return kExitOk;
+    }
+
+    // A command that reads the step's outcome: a dump, an expect, a screenshot.
+    int after(const Command& c, long step) {
+        const CommandDetail& d = script_.detail(c);
+        if (c.verb == Command::Verb::Dump) {
+            line_ = "{\"step\":";
+            write_json_number(line_, static_cast<double>(step));
+            for (std::uint32_t i = 0; i < d.path_count; ++i) {
+                const Path& p = script_.path(d, i);
+                line_ += ',';
+                write_json_text(line_, p.text);
+                line_ += ':';
+                write_json(line_, evaluate(p, *probes_));
+            }
+            line_ += "}\n";
+            out_ << line_;
+        } else if (c.verb == Command::Verb::Expect) {
+            Value actual = evaluate(script_.path(d), *probes_);
+            if (!compare(actual, d.op, script_.value(d))) {
+                err_ << "step " << step << ": expect " << script_.extra(d).source
+                     << " failed (actual " << to_json(actual) << ")\n";
+                failed_ = true;
+            }
+        } else if (c.verb == Command::Verb::Screenshot) {
+#if RUSHFIELD_HAVE_SDL  // a script without a renderer is refused a screenshot when it is read
+            std::string error;
+            if (renderer_ == nullptr) {
+                // In a window the picture is the offscreen renderer's, drawn when asked for:
+                // the same pixels as an --offscreen run of the same script.
+                renderer_ = platform::OffscreenRenderer::create(pc_.resources, error);
+                if (renderer_ == nullptr) {
+                    err_ << error << '\n';
+                    return kExitEnvironment;
+                }
+                renderer_->show_particles();
+                renderer_->set_overlay_drawer(&front_);
+            }
+            if (view_ != nullptr) renderer_->render(host_->scene);
+            if (!renderer_->write_png(script_.extra(d).file, error)) {
+                err_ << name_ << ":" << d.line << ": step " << step << ": " << error << '\n';
+                return kExitBadInput;  // an output that cannot be written
+            }
+#endif
+        }
+        return kExitOk;
+    }
+
+    // A script that meant to quit has nothing left to check; one that did not must fail.
+    void quit_at(long step, long last) {
+        err_ << "quit at step " << step << '\n';
+        const std::vector<Command>& commands = script_.commands;
+        for (std::size_t i = end_; i < commands.size(); ++i) {
+            if (commands[i].verb != Command::Verb::Expect || commands[i].step > last) continue;
+            err_ << "step " << commands[i].step << ": expect "
+                 << script_.extra(script_.detail(commands[i])).source
+                 << " not checked: the game quit at step " << step << '\n';
+            failed_ = true;
+        }
+    }
+
+    const Options& options_;
+    const Script& script_;
+    std::string_view name_;
+    std::ostream& out_;
+    std::ostream& err_;
+    ScriptView* view_;
+    StreamLog store_log_;  // outlives the store
+    Recorders pc_;
+#if RUSHFIELD_HAVE_SDL
+    std::unique_ptr<platform::SdlResources> heard_;
+    std::unique_ptr<BothAudio> both_;
+#endif
+    Assembly parts_;
+    Host* host_ = nullptr;
+    Main* m_ = nullptr;
+    std::uint64_t seed_ = 0;
+#if RUSHFIELD_HAVE_SDL
+    // What the platform itself has to say goes beside the run's failures, not into the game's
+    // log.
+    platform::StreamLog platform_log_{err_, "rushfield: "};
+    std::unique_ptr<platform::OffscreenRenderer> renderer_;
+    std::unique_ptr<platform::HouseAdCard> ad_card_;
+    FrontLayers front_;
+#endif
+    std::unique_ptr<World> probes_;
+    bool failed_ = false;
+    std::string line_;
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+};
+
 int run_parsed(const Options& options, const Script& script, std::string_view name,
                std::ostream& out, std::ostream& err, ScriptView* view) {
     ScriptRecorder recorder;
     long ran = 0;
-    int status = run_steps(options, script, name, out, err, view, recorder, ran);
+    int status;
+    {
+        ScriptRun run(options, script, name, out, err, view, recorder);
+        status = run.run();
+        ran = run.last_step();
+    }
     // However the run ended, the recording says how far it went; one that could not be
     // written is the run's failure.
     std::string error;
@@ -189,294 +522,6 @@ int run_parsed(const Options& options, const Script& script, std::string_view na
         if (status == kExitOk || status == kExitExpectFailed) status = kExitBadInput;
     }
     return status;
-}
-
-int run_steps(const Options& options, const Script& script, std::string_view name,
-              std::ostream& out, std::ostream& err, ScriptView* view, ScriptRecorder& recorder,
-              long& ran) {
-    const bool offscreen = options.mode == Options::Mode::Offscreen;
-    std::string error;
-    long last = options.steps_given       ? options.steps
-                : script.commands.empty() ? 1000
-                                          : script.last_step;
-
-    // Start-up, as the scene would: platform first, then the scene scripts.
-    StreamLog store_log(err);  // outlives the store
-    Recorders pc(resolve_asset_dir(options));
-    pc.house_ads = offscreen;
-    if (!options.store.empty()) {
-#if RUSHFIELD_HAVE_SQLITE
-        pc.file_store = platform::open_sqlite_store(options.store, &store_log);
-        if (pc.file_store == nullptr) {
-            err << "cannot open the store '" << options.store << "'\n";
-            return kExitEnvironment;
-        }
-        pc.store = pc.file_store.get();
-#else
-        err << "cannot open the store '" << options.store
-            << "': this build has no progress store (configured with RUSHFIELD_SQLITE=OFF)\n";
-        return kExitEnvironment;
-#endif
-    }
-    // The command line has the last word over the script's start-up lines.
-    const std::uint64_t seed =
-        options.seed_given || !script.seed_given ? options.seed : script.seed;
-    const bool ads_on = options.ads_given || !script.ads_given ? options.ads_on : script.ads_on;
-    Host::Devices devices = pc.devices();
-    // Shown in a window, the run is heard as well: every clip is also decoded for the device.
-#if RUSHFIELD_HAVE_SDL
-    platform::MixerAudio* mixer = view != nullptr ? view->audio() : nullptr;
-    std::unique_ptr<platform::SdlResources> heard;
-    std::unique_ptr<BothAudio> both;
-    if (mixer != nullptr) {
-        heard = std::make_unique<platform::SdlResources>(pc.resources, *mixer, &pc.log);
-        both = std::make_unique<BothAudio>(pc.audio, *mixer);
-        devices.resources = heard.get();
-        devices.audio = both.get();
-    }
-#endif
-    // What the store cannot take yet is kept and saved again once it can.
-    platform::KeepingStore keeping(*pc.store, &store_log);
-    pc.store = &keeping;
-    devices.store = &keeping;
-    // The progress the script starts from, as a recording found it; kept like any save when the
-    // store cannot take it yet.
-    for (const StoreValue& v : script.store) {
-        if (v.is_int)
-            pc.store->set_int(v.key, v.int_value);
-        else
-            pc.store->set_string(v.key, v.text);
-    }
-    if (options.save_log_fd >= 0) {
-        if (!fd_writable(options.save_log_fd, error)) {
-            err << "--save-log: " << error << '\n';
-            return kExitBadInput;
-        }
-        log_saves(keeping, options.save_log_fd);
-    }
-    RecordingAds recording_ads(pc.network(), recorder);
-    if (!options.record.empty()) {
-        if (!recorder.open(options.record, error)) {
-            err << error << '\n';
-            return kExitBadInput;
-        }
-        recorder.start(seed, ads_on, *pc.store);
-        devices.ads = &recording_ads;
-    }
-    Host host(devices, seed);
-    Main& m = host.world();
-    {
-        // The script's own `0 ads` line counts unless the command line said otherwise.
-        Options ad_options = options;
-        ad_options.ads_on = ads_on;
-        if (!setup_ads(ad_options, m.ads, error)) {
-            err << error << '\n';
-            return kExitBadInput;
-        }
-    }
-    if (!options.record.empty()) host.watcher = &recorder;
-    // Where frames are drawn, the player's layer follows the steps over them; it only reads.
-    LayerWatch layer_watch;
-    layer_watch.hints.arm(options.hints);
-    BothWatchers watchers(options.record.empty() ? nullptr : &recorder, &layer_watch);
-    if ((offscreen || view != nullptr) && !options.plain) host.watcher = &watchers;
-    // However the run ends, the recording is told how far it went.
-    struct Ran {
-        long& at;
-        const Main& m;
-        ~Ran() { at = static_cast<long>(m.fps); }
-    } ran_to{ran, m};
-    if (!host.start(error)) {
-        err << error << '\n';
-        return kExitEnvironment;
-    }
-#if RUSHFIELD_HAVE_SDL
-    // What the platform itself has to say goes beside the run's failures, not into the game's log.
-    platform::StreamLog platform_log(err, "rushfield: ");
-    std::unique_ptr<platform::OffscreenRenderer> renderer;
-    if (offscreen) {
-        renderer = platform::OffscreenRenderer::create(pc.resources, error);
-        if (renderer == nullptr) {
-            err << error << '\n';
-            return kExitEnvironment;
-        }
-        renderer->show_particles();
-        renderer->set_log(&platform_log);
-        // Offscreen frames come at the step rate and the particles move by the step's time,
-        // so the same run gives the same screenshots on every machine.
-        host.move_particles(true);
-        host.show = [&renderer, &pc](const platform::Scene& scene) {
-            pc.house.advance(static_cast<float>(kStepSeconds));
-            renderer->render(scene);
-        };
-    }
-    platform::HouseAdCard ad_card(pc.house);
-    FrontLayers front;
-    front.layer_on = !options.plain;
-    front.world = &m;
-    front.watch = &layer_watch;
-    front.card = &ad_card;
-    if (renderer) renderer->set_overlay_drawer(&front);
-#else
-    if (offscreen) {
-        err << "--offscreen needs the renderer, and this build has none (configured with "
-               "RUSHFIELD_SDL=OFF)\n";
-        return kExitEnvironment;
-    }
-#endif
-    if (view != nullptr) {
-        if (!view->open(pc.resources, error)) {
-            err << error << '\n';
-            return kExitEnvironment;
-        }
-        host.move_particles(true);
-        host.show = [view](const platform::Scene& scene) { view->show(scene); };
-        view->show_layer(m, options.plain ? nullptr : &layer_watch);
-    }
-
-    std::unique_ptr<Bot> bot;
-    if (options.bot) bot = std::make_unique<Bot>(options.bot_seed_given ? options.bot_seed : seed);
-
-    World probes{m, &pc.audio, &pc.log};
-    bool failed = false;
-    std::string line;
-    std::size_t next = 0;
-    const std::vector<Command>& commands = script.commands;
-    for (long step = 1; step <= last; ++step) {
-        // The player closing the window ends the run, as quitting does.
-        if (view != nullptr && !view->wait_for_step()) break;
-        pc.audio.next_step();
-        pc.log.next_step();
-
-        while (next < commands.size() && commands[next].step < step) ++next;
-        std::size_t first = next;
-        std::size_t end = first;
-        while (end < commands.size() && commands[end].step == step) ++end;
-
-        if (bot) {
-            const Hand h = bot->next(m, pc.house_ads ? &pc.house : nullptr);
-            pc.input.down = h.down;
-            pc.input.up = h.up;
-            pc.input.held = h.held;
-            pc.input.back = h.back;
-            pc.input.x = h.x;
-            pc.input.y = h.y;
-        }
-
-        for (std::size_t i = first; i < end; ++i) {
-            const Command& c = commands[i];
-            if (!c.before_step()) continue;
-            switch (c.verb) {
-                case Command::Verb::Back:
-                    pc.input.back = true;
-                    break;
-                case Command::Verb::Set: {
-                    const CommandDetail& d = script.detail(c);
-                    if (!assign(script.path(d), script.value(d), m, error)) {
-                        err << name << ":" << d.line << ": step " << step << ": " << error << '\n';
-                        return kExitBadInput;
-                    }
-                    break;
-                }
-                case Command::Verb::Call: {
-                    const CommandDetail& d = script.detail(c);
-                    Value result;
-                    if (d.routine->run(m, script.extra(d).args.data(), result)) {
-                        line = "{\"step\":";
-                        write_json_number(line, static_cast<double>(step));
-                        line += ",\"call\":";
-                        write_json_text(line, d.routine->name);
-                        line += ",\"result\":";
-                        write_json(line, result);
-                        line += "}\n";
-                        out << line;
-                    }
-                    break;
-                }
-                case Command::Verb::Ad:
-                    // At once, so that the step's later commands see what it did.
-                    pc.report(c.ad == Command::AdEvent::Ready    ? platform::AdEvent::Ready
-                              : c.ad == Command::AdEvent::Expire ? platform::AdEvent::Expire
-                                                                 : platform::AdEvent::Reward);
-                    pc.network().deliver_events();
-                    break;
-                default:
-                    press(pc.input, c);
-                    break;
-            }
-        }
-
-        // One loop turn of one step's time: a rendered frame samples the input (what an
-        // advert's card takes never reaches the game), then one fixed step; the script's
-        // presses last that frame.
-        if (pc.house_ads) pc.house.filter(pc.input);
-        host.turn(kStepSeconds);
-        pc.input.next_frame();
-
-        for (std::size_t i = first; i < end; ++i) {
-            const Command& c = commands[i];
-            if (c.before_step()) continue;
-            const CommandDetail& d = script.detail(c);
-            if (c.verb == Command::Verb::Dump) {
-                line = "{\"step\":";
-                write_json_number(line, static_cast<double>(step));
-                for (std::uint32_t i = 0; i < d.path_count; ++i) {
-                    const Path& p = script.path(d, i);
-                    line += ',';
-                    write_json_text(line, p.text);
-                    line += ':';
-                    write_json(line, evaluate(p, probes));
-                }
-                line += "}\n";
-                out << line;
-            } else if (c.verb == Command::Verb::Expect) {
-                Value actual = evaluate(script.path(d), probes);
-                if (!compare(actual, d.op, script.value(d))) {
-                    err << "step " << step << ": expect " << script.extra(d).source
-                        << " failed (actual "
-                        << to_json(actual) << ")\n";
-                    failed = true;
-                }
-            } else if (c.verb == Command::Verb::Screenshot) {
-#if RUSHFIELD_HAVE_SDL  // a script without a renderer is refused a screenshot when it is read
-                if (renderer == nullptr) {
-                    // In a window the picture is the offscreen renderer's, drawn when asked
-                    // for: the same pixels as an --offscreen run of the same script.
-                    renderer = platform::OffscreenRenderer::create(pc.resources, error);
-                    if (renderer == nullptr) {
-                        err << error << '\n';
-                        return kExitEnvironment;
-                    }
-                    renderer->show_particles();
-                    renderer->set_overlay_drawer(&front);
-                }
-                if (view != nullptr) renderer->render(host.scene);
-                if (!renderer->write_png(script.extra(d).file, error)) {
-                    err << name << ":" << d.line << ": step " << step << ": " << error << '\n';
-                    return kExitBadInput;  // an output that cannot be written
-                }
-#endif
-            }
-        }
-        next = end;
-
-        if (host.app.quit_requested()) {
-            err << "quit at step " << step << '\n';
-            // A script that meant to quit has nothing left to check; one that did not must fail.
-            for (std::size_t i = end; i < commands.size(); ++i) {
-                if (commands[i].verb != Command::Verb::Expect || commands[i].step > last) continue;
-                err << "step " << commands[i].step << ": expect "
-                    << script.extra(script.detail(commands[i])).source << " not checked: the game quit at step " << step << '\n';
-                failed = true;
-            }
-            break;
-        }
-    }
-    out.flush();
-    if (!keeping.flush())
-        err << "progress store: " << keeping.kept()
-            << " saves could not be written before the end; they are lost\n";
-    return failed ? kExitExpectFailed : kExitOk;
 }
 
 int run_file(const Options& options, std::ostream& out, std::ostream& err, ScriptView* view) {

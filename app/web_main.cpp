@@ -15,14 +15,13 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "app/ad_setup.h"
+#include "app/assembly.h"
 #include "app/exit_codes.h"
 #include "app/host.h"
 #include "app/keys.h"
@@ -107,11 +106,12 @@ struct Page {
     platform::HouseAds ads;
     // An advert's card covers the game and takes the pointer and the back key while it is up.
     platform::HouseAdCard ad_card{ads};
-    // The player's layer over the game's frame, and what it follows of the steps.
+    // The player's layer over the game's frame.
     FrontLayers layers;
-    LayerWatch layer_watch;
     PageSwitches switches;
-    std::unique_ptr<Host> host;
+    // The host and what it follows of the steps; the browser's store takes every save itself.
+    Assembly parts;
+    Host* host = nullptr;
 
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl_renderer = nullptr;
@@ -130,11 +130,6 @@ struct Page {
 Page* g_page = nullptr;
 // The page may ask for a pause before the game has started (a phone held upright at load).
 bool g_pause_asked = false;
-
-std::uint64_t clock_seed() {
-    return static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
-}
 
 // clang-format off
 EM_JS(void, rf_page_event, (const char* name), {
@@ -185,7 +180,7 @@ void frame(void* arg) {
     const double elapsed = first ? kStepSeconds : interval_ms / 1000.0;
     p.ads.advance(std::min(elapsed, kMaxEffectSeconds));
     p.figures.steps += p.host->turn(elapsed);  // draws and presents the frame
-    p.switches.follow(p.storage.get(), p.host->world(), p.layer_watch);
+    p.switches.follow(p.storage.get(), p.host->world(), p.parts.layer_watch());
     if (p.host->app.quit_requested()) {
         stop(p);
         return;
@@ -238,11 +233,11 @@ int run_page(const Options& options) {
     }
     platform::Log* game_log = options.verbose ? static_cast<platform::Log*>(&p.log) : &p.quiet;
     const Host::Devices devices{&p.resources, &p.audio, &p.input, p.store.get(), game_log, &p.ads};
-    p.host = std::make_unique<Host>(devices, options.seed_given ? options.seed : clock_seed());
+    p.host = &p.parts.make_host(devices, game_seed(options));
     Host& host = *p.host;
     host.stop_after = options.steps_given ? options.steps : 0;
     std::string error;
-    if (!setup_ads(options, host.world().ads, error)) return fail(error, kExitBadInput);
+    if (!p.parts.set_up_ads(options, options.ads_on, error)) return fail(error, kExitBadInput);
     if (!host.start(error)) return fail(error, kExitEnvironment);
 
     // The canvas keeps the view's own size; the page scales it to the window with CSS.
@@ -261,15 +256,15 @@ int run_page(const Options& options) {
     p.renderer.set_effect_drawer(&p.particles);
     p.layers.layer_on = !options.plain;
     p.layers.world = &host.world();
-    p.layers.watch = &p.layer_watch;
+    p.layers.watch = &p.parts.layer_watch();
     p.layers.card = &p.ad_card;
     p.renderer.set_overlay_drawer(&p.layers);
-    if (!options.plain) host.watcher = &p.layer_watch;
+    p.parts.watch_steps(!options.plain);
     // The player's switches as the last visit left them, before the first step.
     p.switches.load(p.storage.get());
     if (p.switches.sound_off) host.world().mute_sound = "on";
     if (p.switches.music_off) host.world().mute_music = "on";
-    p.layer_watch.hints.arm(options.hints || !p.switches.hints_seen);
+    p.parts.layer_watch().hints.arm(options.hints || !p.switches.hints_seen);
 
     // The game itself never reads the clock: the host turns the frames' time into fixed steps.
     host.move_particles(true);
