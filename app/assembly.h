@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "app/bot.h"
+#include "app/bot/bot.h"
 #include "app/host.h"
 #include "app/options.h"
-#include "app/player_layer.h"
+#include "app/layer/player_layer.h"
 #include "app/record.h"
 #include "platform/keeping_store.h"
 #include "platform/platform.h"
