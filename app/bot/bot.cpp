@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/army/army.h"
+#include "game/core/battle_buttons.h"
 #include "game/core/helpers.h"
 #include "game/core/names.h"
 #include "game/core/pools.h"
@@ -22,10 +23,11 @@ namespace {
 constexpr double kSettingsX[5] = {413.25, 303.75, 318.75, 360, 423.75};
 constexpr double kSettingsY[5] = {-310, -305, -236, -180, -156};
 enum SettingsButton { kConfig, kSound, kMusic, kCoin, kBack };
-// The skill bar: three unit buttons in a column, four skills in a row.
-constexpr double kSkillX[7] = {-450, -450, -450, 82.5, 172.5, 262.5, 352.5};
-constexpr double kSkillY[7] = {200, 100, 0, -306, -306, -306, -306};
+// The skill bar's buttons are the game's list (game/core/battle_buttons.h); the bot knows what
+// these skills do.
 constexpr int kHeal = 3, kFury = 4, kRay = 5, kPopulation = 6;
+static_assert(kUnitButtons == kHeal && kPopulation < kBattleButtonCount,
+              "the bot's skills are slots of the skill bar");
 constexpr double kItemPrice[5] = {5000, 10000, 15000, 10000, 20000};
 constexpr double kMaxUnits = 24;
 
@@ -99,7 +101,7 @@ Field read_field(const Main& m) {
             f.cluster_x = a.xx;
         }
     }
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kUnitButtons; ++k) {
         const class8_boton_skill& b = m.boton_skill[static_cast<std::size_t>(k)];
         f.pending += b.number_count;
         if (is(b.select, "on")) f.waiting = true;
@@ -657,13 +659,13 @@ void Bot::plan_battle(const Main& m, double step) {
     const Field f = read_field(m);
     auto button_at = [&](int k, double& x, double& y) {
         const class8_boton_skill& b = bs[static_cast<std::size_t>(k)];
-        x = is(b.o, "on") ? b.xx : kSkillX[k];
-        y = is(b.o, "on") ? b.yy : kSkillY[k];
+        x = is(b.o, "on") ? b.xx : kBattleButtons[k].x;
+        y = is(b.o, "on") ? b.yy : kBattleButtons[k].y;
     };
     // A battlefield spot that no button would take.
     auto clear_of_buttons = [&](double x, double y) {
         if (std::fabs(x) > 600 || std::fabs(y) > 330) return false;
-        for (int k = 0; k < 7; ++k) {
+        for (int k = 0; k < kBattleButtonCount; ++k) {
             double bx, by;
             button_at(k, bx, by);
             if (distancia(x, y, bx, by) < 62) return false;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "app/keys.h"
 #include "platform/sdl/renderer.h"
 
 namespace rf::app {
@@ -21,7 +22,31 @@ inline constexpr const char* kPausedHint = "Tap to play on";
 #else
 inline constexpr const char* kPausedHint = "P or a click to play on";
 #endif
-inline constexpr const char* kKeyHint =
-    "Space play    1 2 3 units    Q W E R skills    Esc back    P pause    F11 full screen";
+// The key hint names the battle buttons' keys as the game's list of buttons gives them.
+struct KeyHintText {
+    char text[128] = {};
+};
+constexpr KeyHintText make_key_hint() {
+    KeyHintText hint;
+    int n = 0;
+    auto put = [&](const char* s) {
+        while (*s != '\0') hint.text[n++] = *s++;
+    };
+    auto keys = [&](int from, int to) {
+        for (int slot = from; slot < to; ++slot) {
+            if (slot > from) put(" ");
+            const char key = battle_button_key(slot);
+            hint.text[n++] = key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
+        }
+    };
+    put("Space play    ");
+    keys(0, kUnitButtons);
+    put(" units    ");
+    keys(kUnitButtons, kBattleButtonCount);
+    put(" skills    Esc back    P pause    F11 full screen");
+    return hint;
+}
+inline constexpr KeyHintText kKeyHintText = make_key_hint();
+inline constexpr const char* kKeyHint = kKeyHintText.text;
 
 }  // namespace rf::app

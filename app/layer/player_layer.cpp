@@ -20,13 +20,13 @@ constexpr int kPopulationButton = 6;
 bool in_use(const class8_boton_skill& b) { return text_is(b.o, "on"); }
 
 bool units_waiting(const Main& m) {
-    for (int i = 0; i < kUnitButtonCount; ++i)
+    for (int i = 0; i < kUnitButtons; ++i)
         if (m.boton_skill[static_cast<std::size_t>(i)].number_count > 0) return true;
     return false;
 }
 
 bool skill_running(const Main& m) {
-    for (int i = kUnitButtonCount; i < kBattleButtons; ++i) {
+    for (int i = kUnitButtons; i < kBattleButtonCount; ++i) {
         const class8_boton_skill& b = m.boton_skill[static_cast<std::size_t>(i)];
         if (in_use(b) && text_is(b.execute, "on")) return true;
     }
@@ -46,7 +46,7 @@ std::string_view refusal_text(Refusal r) {
 }
 
 int battle_button_at(const Main& m) {
-    for (int i = 0; i < kBattleButtons; ++i) {
+    for (int i = 0; i < kBattleButtonCount; ++i) {
         const class8_boton_skill& b = m.boton_skill[static_cast<std::size_t>(i)];
         if (!in_use(b)) continue;
         if (std::hypot(b.xx - m.mouse_x, b.yy - m.mouse_y) < kTapReach) return i;
@@ -55,14 +55,14 @@ int battle_button_at(const Main& m) {
 }
 
 Refusal refusal_of(const Main& m, int button) {
-    if (button < 0 || button >= kBattleButtons) return Refusal::None;
+    if (button < 0 || button >= kBattleButtonCount) return Refusal::None;
     const class8_boton_skill& b = m.boton_skill[static_cast<std::size_t>(button)];
     if (b.bar != kFullRing) return Refusal::Recharging;
     if (button == kPopulationButton && m.unit_max >= kMostUnits) return Refusal::ArmyFull;
     if (b.cost > m.food) return Refusal::Energy;
-    if (button < kUnitButtonCount) {
+    if (button < kUnitButtons) {
         double waiting = 0;
-        for (int i = 0; i < kUnitButtonCount; ++i)
+        for (int i = 0; i < kUnitButtons; ++i)
             waiting += m.boton_skill[static_cast<std::size_t>(i)].number_count;
         if (m.unit_max - (waiting + m.unit_total_1) <= 0) return Refusal::ArmyFull;
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/host.h"
+#include "game/core/battle_buttons.h"
 
 namespace rf {
 struct Main;
@@ -13,9 +14,8 @@ struct Main;
 
 namespace rf::app {
 
-// The seven battle buttons in the order of the skill bar: three unit batches, four skills.
-inline constexpr int kBattleButtons = 7;
-inline constexpr int kUnitButtonCount = 3;
+// The battle buttons are the game's (game/core/battle_buttons.h): kBattleButtonCount of them
+// in the order of the skill bar, the kUnitButtons unit batches first.
 
 // Why a press of a battle button did nothing.
 enum class Refusal { None, Energy, Recharging, ArmyFull };

@@ -160,7 +160,7 @@ void button_costs(SDL_Renderer* r, platform::TextCache& text, const Main& m,
     const double since = watch != nullptr && watch->refused_button >= 0
                              ? m.fps - watch->refused_at
                              : kCueSteps;
-    for (int i = 0; i < kBattleButtons; ++i) {
+    for (int i = 0; i < kBattleButtonCount; ++i) {
         const class8_boton_skill& b = m.boton_skill[static_cast<std::size_t>(i)];
         if (!text_is(b.o, "on")) continue;
         const bool cue = since >= 0 && since < kCueSteps && watch->refused_button == i;
@@ -176,9 +176,9 @@ void button_costs(SDL_Renderer* r, platform::TextCache& text, const Main& m,
         if (cue) {
             // Above the button, or beside the column of unit buttons at the view's left edge.
             const std::string_view why = refusal_text(watch->refused_why);
-            const float tx = i < kUnitButtonCount ? static_cast<float>(b.xx) + 200
+            const float tx = i < kUnitButtons ? static_cast<float>(b.xx) + 200
                                                   : static_cast<float>(b.xx);
-            const float ty = i < kUnitButtonCount ? static_cast<float>(b.yy)
+            const float ty = i < kUnitButtons ? static_cast<float>(b.yy)
                                                   : static_cast<float>(b.yy) + 70;
             const float a = static_cast<float>(std::min(1.0, (kCueSteps - since) / 10));
             box(r, tx, ty, 14 * static_cast<float>(why.size()) + 24, 34, faded(kPanel, a));
@@ -204,7 +204,7 @@ void first_battle_hint(SDL_Renderer* r, platform::TextCache& text, const Main& m
     text_at(r, text, line, 26, 0, 150);
     switch (h) {
         case Hint::BuyUnits:
-            for (int i = 0; i < kUnitButtonCount; ++i) {
+            for (int i = 0; i < kUnitButtons; ++i) {
                 const class8_boton_skill& b = m.boton_skill[static_cast<std::size_t>(i)];
                 pulse(r, m, static_cast<float>(b.xx), static_cast<float>(b.yy), 46);
             }
@@ -214,7 +214,7 @@ void first_battle_hint(SDL_Renderer* r, platform::TextCache& text, const Main& m
             pulse(r, m, 250, -200, 40);
             break;
         case Hint::Skills:
-            for (int i = kUnitButtonCount; i < kBattleButtons; ++i) {
+            for (int i = kUnitButtons; i < kBattleButtonCount; ++i) {
                 const class8_boton_skill& b = m.boton_skill[static_cast<std::size_t>(i)];
                 pulse(r, m, static_cast<float>(b.xx), static_cast<float>(b.yy), 42);
             }
