@@ -189,7 +189,7 @@ public:
         if (int status = assemble(); status != kExitOk) return status;
         if (int status = open_frames(); status != kExitOk) return status;
         parts_.make_bot(options_, seed_);
-        probes_ = std::make_unique<World>(*m_, &pc_.audio, &pc_.log);
+        probes_.reset(new World{*m_, &pc_.audio, &pc_.log});  // an aggregate
         const long last = options_.steps_given       ? options_.steps
                           : script_.commands.empty() ? 1000
                                                      : script_.last_step;
