@@ -13,9 +13,6 @@ namespace rf::app {
 
 namespace {
 
-// The skill bar's buttons by slot: three unit batches, then the four skills.
-constexpr char kSkillBarKeys[] = {'1', '2', '3', 'q', 'w', 'e', 'r'};
-
 // The home screen's play button takes presses within x (-205, 205), y (57, 174).
 constexpr TapPlace kPlayButton{0, 115.5};
 
@@ -28,8 +25,8 @@ std::optional<TapPlace> key_tap_place(const Main& m, int key) {
         if (!text_is(m.section, sections::home) || !m.menu.empty()) return std::nullopt;
         return kPlayButton;
     }
-    for (int slot = 0; slot < static_cast<int>(sizeof kSkillBarKeys); ++slot) {
-        if (key != kSkillBarKeys[slot]) continue;
+    for (int slot = 0; slot < kBattleButtonCount; ++slot) {
+        if (key != battle_button_key(slot)) continue;
         // The result panel lies over the bar once the battle is lost: the fury button sits
         // under its back button.
         if (!text_is(m.section, sections::play) || !m.menu.empty() || result_screen_shown(m) ||

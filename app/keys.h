@@ -8,9 +8,14 @@
 //   Q W E R   the heal, fury, ray and population skills
 //   Space     the home screen's play button
 //
+// The battle buttons' keys follow the game's list of them: the unit buttons take the digits
+// from 1, the skills the letters of the keyboard's top row from Q.
+//
 // The back key (Escape, Backspace, the Android back key) is the platform's own: see the input.
 
 #include <optional>
+
+#include "game/core/battle_buttons.h"
 
 union SDL_Event;
 
@@ -22,6 +27,19 @@ class SdlInput;
 }
 
 namespace rf::app {
+
+// The keys of the battle buttons, in order: digits for the unit buttons, then the top row
+// (without P, the window's pause key).
+inline constexpr char kUnitKeys[] = "123456789";
+inline constexpr char kSkillKeys[] = "qwertyuio";
+static_assert(kUnitButtons <= static_cast<int>(sizeof kUnitKeys) - 1 &&
+                  kSkillButtons <= static_cast<int>(sizeof kSkillKeys) - 1,
+              "every battle button needs a key of its own");
+
+// The key (lower case, as SDL names it) of the battle button in slot.
+constexpr char battle_button_key(int slot) {
+    return slot < kUnitButtons ? kUnitKeys[slot] : kSkillKeys[slot - kUnitButtons];
+}
 
 struct TapPlace {
     double x = 0, y = 0;  // world units of the view, origin at the centre, y up

@@ -8,8 +8,8 @@
 #endif
 
 #include "app/options.h"
-#include "app/realtime.h"
-#include "app/runner.h"
+#include "app/desktop/realtime.h"
+#include "app/runner/runner.h"
 
 int main(int argc, char** argv) {
     using namespace rf::app;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/paths.h"
+#include "app/runner/paths.h"
 #include "game/core/world.h"
 
 namespace rf::app {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/script.h"
+#include "app/runner/script.h"
 
 namespace {
 

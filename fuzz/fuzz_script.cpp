@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "app/options.h"
-#include "app/runner.h"
-#include "app/script.h"
+#include "app/runner/runner.h"
+#include "app/runner/script.h"
 #include "fuzz/fuzz_common.h"
 
 namespace {

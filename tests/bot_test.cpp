@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/bot.h"
-#include "app/invariants.h"
+#include "app/bot/bot.h"
+#include "app/runner/invariants.h"
 #include "app/options.h"
-#include "app/runner.h"
+#include "app/runner/runner.h"
 #include "game/core/world.h"
 #include "game/services/storage.h"
 #include "tests/test_world.h"

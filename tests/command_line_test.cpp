@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/script.h"
+#include "app/runner/script.h"
 
 namespace rf::app {
 namespace {

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "app/options.h"
-#include "app/player_layer.h"
-#include "app/runner.h"
+#include "app/layer/player_layer.h"
+#include "app/runner/runner.h"
 #include "game/core/world.h"
 #include "game/player/player.h"
 #include "tests/battle_world.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/paths.h"
-#include "app/runner.h"
-#include "app/value.h"
+#include "app/runner/paths.h"
+#include "app/runner/runner.h"
+#include "app/runner/value.h"
 #include "game/core/world.h"
 
 namespace rf::test {

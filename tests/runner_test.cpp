@@ -1,7 +1,7 @@
 // The headless script runner: the command line, script lines, paths, expects, calls, exit
 // statuses and determinism. The runner runs in-process over a small asset folder of its own, so
 // these tests do not depend on the generated art.
-#include "app/runner.h"
+#include "app/runner/runner.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/paths.h"
-#include "app/script.h"
+#include "app/runner/paths.h"
+#include "app/runner/script.h"
 #include "game/core/startup.h"
 #include "game/services/sound.h"
 #include "tests/test_world.h"

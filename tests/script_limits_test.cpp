@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/script.h"
+#include "app/runner/script.h"
 
 namespace rf::app {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/runner.h"
+#include "app/runner/runner.h"
 #include "tests/file_bytes.h"
 
 namespace rf::app {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/player_layer_draw.h"
-#include "app/runner.h"
+#include "app/layer/player_layer_draw.h"
+#include "app/runner/runner.h"
 #include "platform/assets.h"
 #include "platform/scene.h"
 #include "platform/sdl/offscreen.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/host.h"
-#include "app/realtime.h"
+#include "app/desktop/realtime.h"
 #include "platform/ads/house_ad_card.h"
 #include "platform/ads/house_ads.h"
 #include "platform/assets.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/options.h"
-#include "app/realtime.h"
-#include "app/window_settings.h"
+#include "app/desktop/realtime.h"
+#include "app/desktop/window_settings.h"
 #include "tests/file_bytes.h"
 
 namespace rf::app {

@@ -9,7 +9,7 @@
 
 #include "app/exit_codes.h"
 #include "app/options.h"
-#include "app/realtime.h"
+#include "app/desktop/realtime.h"
 #include "tests/sdl_hint.h"
 
 namespace rf::app {

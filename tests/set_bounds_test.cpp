@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/fields.h"
+#include "app/runner/fields.h"
 #include "app/options.h"
-#include "app/runner.h"
+#include "app/runner/runner.h"
 #include "game/core/startup.h"
 
 namespace rf::app {

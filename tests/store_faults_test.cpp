@@ -9,9 +9,9 @@
 #include <set>
 #include <string>
 
-#include "app/bot.h"
+#include "app/bot/bot.h"
 #include "app/host.h"
-#include "app/invariants.h"
+#include "app/runner/invariants.h"
 #include "game/core/world.h"
 #include "platform/keeping_store.h"
 #include "platform/store/sqlite_store.h"

@@ -10,11 +10,11 @@
 #include <functional>
 #include <string>
 
-#include "app/attract.h"
+#include "app/bot/attract.h"
 #include "app/exit_codes.h"
 #include "app/host.h"
 #include "app/options.h"
-#include "app/realtime.h"
+#include "app/desktop/realtime.h"
 #include "game/core/world.h"
 #include "game/services/storage.h"
 #include "tests/faulty_disk.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/bot.h"
+#include "app/bot/bot.h"
 #include "game/battle/battle.h"
 #include "game/core/helpers.h"
 #include "game/core/pools.h"

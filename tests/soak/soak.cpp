@@ -1,6 +1,6 @@
 // The soak: the bot plays the game headless for as many steps as asked, and after every step
-// the world and the store are checked (app/invariants.h). Now and then the game is closed and
-// started again on the same store, as a phone does with an app, so that the progress loaded at
+// the world and the store are checked (app/runner/invariants.h). Now and then the game is closed
+// and started again on the same store, as a phone does with an app, so that the progress loaded at
 // every start is checked against what the last run kept. Prints what was played and how fast;
 // exits 1 at the first broken invariant, naming the step and what broke.
 //
@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "app/ad_setup.h"
-#include "app/bot.h"
+#include "app/bot/bot.h"
 #include "app/host.h"
-#include "app/invariants.h"
+#include "app/runner/invariants.h"
 #include "game/core/world.h"
 #include "platform/ads/house_ads.h"
 #include "platform/assets.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/core/battle_buttons.h"
 #include "tools/assetgen/paint.h"
 #include "tools/assetgen/sheets.h"
 
@@ -435,14 +436,15 @@ void draw_item2(Sheet& s) {
 }
 
 void draw_skill1(Sheet& s) {
-    // Icons of the seven battle buttons, frame = button: three unit batches and four skills.
-    const Rgb faces[7] = {hex(0x3f7fd6), hex(0x4aa043), hex(0xf08a24), hex(0x4fc36a),
-                          hex(0xd8453b), hex(0x7048b0), hex(0x2fa6c9)};
-    for (int i = 0; i < 7; ++i)
+    // Icons of the battle buttons, frame = button: the unit batches, then the skills.
+    const Rgb faces[] = {hex(0x3f7fd6), hex(0x4aa043), hex(0xf08a24), hex(0x4fc36a),
+                         hex(0xd8453b), hex(0x7048b0), hex(0x2fa6c9)};
+    static_assert(std::size(faces) == rf::kBattleButtonCount, "a face for every battle button");
+    for (int i = 0; i < rf::kBattleButtonCount; ++i)
         s.add(104, 104, 52, 52, [&](cairo_t* cr) {
             button_disc(cr, 46, faces[i]);
             cairo_save(cr);
-            if (i < 3) {
+            if (i < rf::kUnitButtons) {
                 ellipse(cr, 0, 0, 39, 39);
                 cairo_clip(cr);
                 cairo_translate(cr, i == 2 ? -2 : -2, i == 2 ? 4 : 0);
