@@ -383,16 +383,27 @@ test("a new build is taken whole at the next start, and the old one's files are 
     );
     assert.deepEqual(Object.keys(await cached()).sort(), [`rushfield-${first}`, `rushfield-${second}`].sort());
 
-    // The next start is the new build's, whole: the player closes the game and opens it again.
-    await page.close();
-    page = await watched(context);
-    await page.goto(served.url + "?seed=2&ads=off", { waitUntil: "commit" });
-    await until(
-      page,
-      (marker) => document.documentElement.outerHTML.includes(marker) && window.Module && Module.firstFrameMs > 0,
-      marker,
-      "the new build's game"
-    );
+    // The next start is the new build's, whole: the player closes the game and opens it again,
+    // and the page lets the new worker take over before it loads the game. The page gives the
+    // browser 5 s for that; headless Chromium on a loaded machine has been seen to hold the old
+    // worker for about a minute, and then that start plays the old build, whole, and says so,
+    // and the new one comes at a start after.
+    for (let start = 1; ; start++) {
+      await page.close();
+      page = await watched(context);
+      await page.goto(served.url + "?seed=2&ads=off", { waitUntil: "commit", timeout: 150000 });
+      const end = Date.now() + 150000;
+      while (!(await page.evaluate(() => !!window.Module && Module.firstFrameMs > 0).catch(() => false))) {
+        assert.ok(Date.now() < end, `start ${start}: no game within 150 s\n${page.consoleLines.join("\n")}`);
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      if ((await page.content()).includes(marker)) break;
+      assert.ok(
+        page.consoleLines.some((l) => l.includes("the new build did not take over in time")),
+        `start ${start} played the old build without saying why:\n${page.consoleLines.join("\n")}`
+      );
+      assert.ok(start < 3, "the new build was not taken in three starts");
+    }
     await waitFor(page, "section", "home");
     assert.deepEqual(await cached(), { [`rushfield-${second}`]: filesOf(dir) });
     // The data file the game loaded is the new one (longer by the 16 bytes added).
