@@ -6,6 +6,7 @@
 // the level, the cap and the gift request; spawns enemies. Draws and plays nothing.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "game/battle/battle.h"
@@ -19,7 +20,8 @@ namespace rf {
 namespace {
 
 // "warrior", "archer", "giant", "bomber": the kinds the enemy sends.
-constexpr int kWaveCards[4] = {0, 1, 3, 5};
+constexpr int kWaveCards[] = {0, 1, 3, 5};
+constexpr int kWaveKinds = static_cast<int>(std::size(kWaveCards));
 constexpr double kCrowded = 25;        // live enemies at which nothing more is spawned
 constexpr double kSpawnAhead = 2200;   // the spawn band starts this far right of the rear
 constexpr double kGiftRequest = 5;     // poring_gift_ar[0]: a raid asks for a medal
@@ -57,7 +59,9 @@ void enemy_add(Main& m) {
     if (!(m.food2 == m.unit_max2 || is_raid)) return;
 
     int cards[2];
-    for (int& c : cards) c = kWaveCards[static_cast<int>(std::fmin(std::floor(range(m, 0, 4)), 3))];
+    for (int& c : cards)
+        c = kWaveCards[static_cast<int>(
+            std::fmin(std::floor(range(m, 0, kWaveKinds)), kWaveKinds - 1))];
 
     double a = m.unit_max2;
     // The biggest full waves come 0 to 5 short.

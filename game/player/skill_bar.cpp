@@ -11,6 +11,7 @@
 
 #include "game/player/player.h"
 #include "game/battle/battle.h"
+#include "game/core/battle_buttons.h"
 #include "game/core/helpers.h"
 #include "game/core/names.h"
 #include "game/core/pools.h"
@@ -22,8 +23,9 @@ namespace rf {
 
 namespace {
 
-constexpr int kButtons = 7;
-constexpr int kUnitButtons = 3;  // slots 0 to 2 buy units of the card with the same slot
+// The buttons are the list in game/core/battle_buttons.h; the unit buttons' slots buy units of
+// the card with the same slot.
+constexpr int kButtons = kBattleButtonCount;
 constexpr int kHeal = 3;
 constexpr int kFury = 4;
 constexpr int kRay = 5;
@@ -39,20 +41,6 @@ constexpr double kActiveTicks = 220;
 constexpr double kRayY = -155;
 constexpr double kRayReach = 100;
 constexpr double kRayDamage = 60;
-
-struct ButtonSpec {
-    double xx;
-    double yy;
-    double number;
-    double cost;
-    double period;  // steps for a used button's bar to refill
-};
-
-constexpr ButtonSpec kTable[kButtons] = {
-    {-450, 200, 4, 3, 165},   {-450, 100, 3, 3, 165},   {-450, 0, 2, 3, 165},
-    {82.5, -306, 1, 3, 550},  {172.5, -306, 1, 4, 550}, {262.5, -306, 1, 4, 880},
-    {352.5, -306, 1, 7, 990},
-};
 
 class8_boton_skill& button(Main& m, int slot) {
     return at(m.boton_skill, slot);
@@ -215,10 +203,10 @@ void menu_botonskill_upload(Main& m) {
     if (!text_is(m.upload, "on")) return;
     for (int i = 0; i < kButtons; ++i) {
         class8_boton_skill& b = button(m, i);
-        const ButtonSpec& s = kTable[i];
+        const BattleButton& s = kBattleButtons[i];
         set_text(b.o, "on");
-        b.xx = s.xx;
-        b.yy = s.yy;
+        b.xx = s.x;
+        b.yy = s.y;
         b.number = s.number;
         b.cost = s.cost;
         set_text(b.select, "");
