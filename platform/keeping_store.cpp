@@ -1,6 +1,7 @@
 #include "platform/keeping_store.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace rf::platform {
 
@@ -88,6 +89,11 @@ void KeepingStore::set_string(std::string_view key, std::string_view value) {
 
 bool KeepingStore::flush() {
     retry();
+    return kept_.empty();
+}
+
+bool KeepingStore::flush_at_the_end(int attempts, std::chrono::milliseconds gap) {
+    for (int i = 0; !flush() && i < attempts; ++i) std::this_thread::sleep_for(gap);
     return kept_.empty();
 }
 

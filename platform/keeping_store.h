@@ -8,6 +8,7 @@
 // A watcher may follow every save: each is numbered and reported once before it is tried and
 // once when it is durable, which may be much later. The kill trials read these reports.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,6 +44,12 @@ public:
 
     // Offers every kept value to the lasting store again; true when none is left.
     bool flush();
+    // The last flush of a run: while saves are still kept, offers them again up to `attempts`
+    // times, `gap` apart, so that another program's short hold on the file (a backup, a copy
+    // of the store) does not cost the saves made just before the game closed. Play never waits
+    // like this: it is for the end only. True when none is left.
+    bool flush_at_the_end(int attempts = 20,
+                          std::chrono::milliseconds gap = std::chrono::milliseconds(100));
     // How many saves wait for the lasting store.
     std::size_t kept() const { return kept_.size(); }
 

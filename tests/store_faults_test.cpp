@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 #include "app/runner/invariants.h"
 #include "game/core/world.h"
 #include "platform/keeping_store.h"
+#include "platform/memory_store.h"
 #include "platform/store/sqlite_store.h"
 #include "tests/faulty_disk.h"
 #include "tests/test_world.h"
@@ -216,6 +218,55 @@ TEST(StoreFaults, TheNewestRefusedValueOfAKeyIsTheOneKept) {
     EXPECT_EQ(store.kept(), 0u);
     EXPECT_EQ(snapshot(memory), (Snapshot{{"gold", "i:30"}, {"item plus 1", "s:on"}, {"score kills", "i:4"}}));
     EXPECT_EQ(log.count("saving again"), 1);
+}
+
+// The end of a run gives the kept saves a few more offers: a store held for a moment by another
+// program (a backup, a copy) takes them, and one that stays refused keeps them, said by false.
+TEST(StoreFaults, TheLastFlushOffersTheKeptSavesAFewTimesMore) {
+    class RefusingFor final : public platform::KeyValueStore {
+    public:
+        explicit RefusingFor(platform::KeyValueStore& s) : s_(s) {}
+        std::int32_t get_int(std::string_view k) override { return s_.get_int(k); }
+        std::string get_string(std::string_view k) override { return s_.get_string(k); }
+        void set_int(std::string_view k, std::int32_t v) override {
+            ++offers;
+            durable_ = refusals == 0;
+            if (durable_) s_.set_int(k, v); else --refusals;
+        }
+        void set_string(std::string_view k, std::string_view v) override {
+            ++offers;
+            durable_ = refusals == 0;
+            if (durable_) s_.set_string(k, v); else --refusals;
+        }
+        bool has(std::string_view k) override { return s_.has(k); }
+        std::vector<Entry> entries() override { return s_.entries(); }
+        bool last_set_durable() const override { return durable_; }
+        int refusals = 0;  // sets still to refuse
+        int offers = 0;
+
+    private:
+        platform::KeyValueStore& s_;
+        bool durable_ = true;
+    };
+    struct Case {
+        int refusals;  // counting the save itself
+        bool saved;
+        int offers;
+    };
+    for (const Case c : {Case{1, true, 2}, Case{4, true, 5}, Case{6, true, 7}, Case{7, false, 7},
+                         Case{50, false, 7}}) {
+        SCOPED_TRACE(c.refusals);
+        platform::MemoryStore memory;
+        RefusingFor lasting(memory);
+        CountingLog log;
+        platform::KeepingStore store(lasting, &log);
+        lasting.refusals = c.refusals;
+        store.set_int("gold", 500);
+        EXPECT_EQ(store.flush_at_the_end(5, std::chrono::milliseconds(0)), c.saved);
+        EXPECT_EQ(lasting.offers, c.offers);  // the save, one flush, then at most five more
+        EXPECT_EQ(memory.get_int("gold"), c.saved ? 500 : 0);
+        EXPECT_EQ(store.kept(), c.saved ? 0u : 1u);
+    }
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ RealtimeGame::RealtimeGame() = default;
 RealtimeGame::~RealtimeGame() {
     if (p_ == nullptr) return;
     SDL_DelEventWatch(&RealtimeGame::on_background, this);
-    flush_store();
+    // The window is closing: the kept saves get a moment more, not only one more try.
+    if (p_->store != nullptr) p_->store->flush_at_the_end();
     if (p_->recording && p_->host != nullptr)
         p_->parts.recorder().finish(static_cast<long>(p_->host->world().fps));
     p_->window.save_settings();

@@ -203,7 +203,7 @@ public:
             }
         }
         out_.flush();
-        if (!parts_.store()->flush())
+        if (!parts_.store()->flush_at_the_end())
             err_ << "progress store: " << parts_.store()->kept()
                  << " saves could not be written before the end; they are lost\n";
         return failed_ ? kExitExpectFailed : kExitOk;
