@@ -256,6 +256,8 @@ TEST_F(StoreTest, DamagedFilesAreMovedAsideAndAFreshStoreIsMade) {
         {"truncated inside the header", real.substr(0, 50)},
         {"header then garbage", header_then_garbage},
         {"another program's database", foreign},
+        // A schema SQLite answers "out of memory" for, found by the store fuzzer.
+        {"a schema too large to read", read_all(fs::path(RUSHFIELD_TEST_DATA) / "schema_out_of_memory.db")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -204,7 +204,9 @@ private:
 
 // No room, no permission, a lock held by another program or a failing disk say nothing about
 // the progress in the file: it is left as it is. Everything else SQLite can say of a file is
-// about what is inside it.
+// about what is inside it, "out of memory" too: a file whose schema SQLite cannot hold says so
+// at every start (a store of a few keys is never that large by itself), and leaving it in place
+// would mean a game that never saves again.
 OpenFault fault_of(int rc) {
     switch (rc & 0xff) {
         case SQLITE_FULL:
@@ -214,7 +216,6 @@ OpenFault fault_of(int rc) {
         case SQLITE_LOCKED:
         case SQLITE_READONLY:
         case SQLITE_PERM:
-        case SQLITE_NOMEM:
         case SQLITE_NOLFS:
             return OpenFault::refused;
         default:
