@@ -258,6 +258,9 @@ TEST_F(StoreTest, DamagedFilesAreMovedAsideAndAFreshStoreIsMade) {
         {"another program's database", foreign},
         // A schema SQLite answers "out of memory" for, found by the store fuzzer.
         {"a schema too large to read", read_all(fs::path(RUSHFIELD_TEST_DATA) / "schema_out_of_memory.db")},
+        // A header whose write version no SQLite knows: it opens only for reading, whatever
+        // the file's mode (found by the store fuzzer).
+        {"a header that asks for an unknown format", read_all(fs::path(RUSHFIELD_TEST_DATA) / "newer_format.db")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -23,8 +24,9 @@ constexpr int kApplicationId = 0x52464B56;  // "RFKV"
 // Why a file could not be used as the store.
 enum class OpenFault {
     none,
-    refused,  // the file is sound but this run may not write it (full, read-only, locked, I/O)
-    damaged,  // not a database, failing its check or of a foreign shape
+    refused,    // the file is sound but this run may not write it (full, locked, I/O)
+    read_only,  // SQLite will only read it: its mode or its file system, or what is inside it
+    damaged,    // not a database, failing its check or of a foreign shape
 };
 
 // What the store runs: get, set, has and every entry. A file that does not take them all is not
@@ -214,10 +216,11 @@ OpenFault fault_of(int rc) {
         case SQLITE_CANTOPEN:
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-        case SQLITE_READONLY:
         case SQLITE_PERM:
         case SQLITE_NOLFS:
             return OpenFault::refused;
+        case SQLITE_READONLY:
+            return OpenFault::read_only;
         default:
             return OpenFault::damaged;
     }
@@ -252,7 +255,7 @@ OpenFault check_and_set_up(sqlite3* db, std::string& why) {
     }
     if (sqlite3_db_readonly(db, "main") == 1) {
         why = "the file is read-only";
-        return OpenFault::refused;
+        return OpenFault::read_only;
     }
 
     rows.clear();
@@ -522,6 +525,12 @@ private:
     bool durable_ = true;
 };
 
+// Whether this run may make files in the store's folder (its journals).
+bool folder_writable(const std::string& file) {
+    fs::path parent = fs::path(file).parent_path();
+    return ::access(parent.empty() ? "." : parent.c_str(), W_OK) == 0;
+}
+
 // Opens what could be read of a sound store that this run may not write, and says so once.
 std::unique_ptr<KeyValueStore> wait_for_disk(const std::string& file, Log* log, StoreLock lock,
                                              std::string why) {
@@ -589,6 +598,12 @@ std::unique_ptr<KeyValueStore> open_sqlite_store(const std::string& file, Log* l
                         "); progress will not be saved");
         return nullptr;
     }
+    // SQLite reading a file read-only that this run may write, in a folder it may write, says
+    // so of what is inside it (a header that asks for a newer format, say): that is damage, and
+    // waiting for the disk would mean a game that never saves again.
+    if (fault == OpenFault::read_only && lock.access() == StoreLock::Access::writable &&
+        folder_writable(file))
+        fault = OpenFault::damaged;
     if (fault != OpenFault::damaged) return wait_for_disk(file, log, std::move(lock), why);
 
     std::string moved_to;
