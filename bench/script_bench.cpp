@@ -52,9 +52,11 @@ std::string recorded_script(long lines) {
     return text;
 }
 
-void BM_ParseRecordedScript(benchmark::State& state) {
+// Parses the script `make` writes, of state.range(0) lines, and reports the heap the parsed
+// script holds per line beside the text's own size per line.
+void parse_benchmark(benchmark::State& state, std::string (*make)(long)) {
     const long lines = state.range(0);
-    const std::string text = recorded_script(lines);
+    const std::string text = make(lines);
     rf::app::ScriptRules rules;
     std::size_t held = 0;
     for (auto _ : state) {
@@ -73,6 +75,8 @@ void BM_ParseRecordedScript(benchmark::State& state) {
     state.counters["text_bytes_per_line"] =
         static_cast<double>(text.size()) / static_cast<double>(lines);
 }
+
+void BM_ParseRecordedScript(benchmark::State& state) { parse_benchmark(state, recorded_script); }
 BENCHMARK(BM_ParseRecordedScript)->Arg(500000)->Unit(benchmark::kMillisecond);
 
 // A test of a heavy battle: every step sets a field or dumps a handful of probes, the same few
@@ -91,27 +95,7 @@ std::string probe_script(long lines) {
     return text;
 }
 
-void BM_ParseProbeScript(benchmark::State& state) {
-    const long lines = state.range(0);
-    const std::string text = probe_script(lines);
-    rf::app::ScriptRules rules;
-    std::size_t held = 0;
-    for (auto _ : state) {
-        const std::size_t before = heap_in_use();
-        rf::app::Script script;
-        std::string error;
-        if (!rf::app::parse_script(text, "bench.txt", rules, script, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        held = heap_in_use() - before;
-        benchmark::DoNotOptimize(script);
-    }
-    state.SetItemsProcessed(state.iterations() * lines);
-    state.counters["heap_bytes_per_line"] = static_cast<double>(held) / static_cast<double>(lines);
-    state.counters["text_bytes_per_line"] =
-        static_cast<double>(text.size()) / static_cast<double>(lines);
-}
+void BM_ParseProbeScript(benchmark::State& state) { parse_benchmark(state, probe_script); }
 BENCHMARK(BM_ParseProbeScript)->Arg(55000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
