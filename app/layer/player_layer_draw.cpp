@@ -7,14 +7,14 @@
 #include "game/core/names.h"
 #include "game/core/text.h"
 #include "game/core/world.h"
+#include "platform/sdl/shapes.h"
 
 namespace rf::app {
 
 namespace {
 
-struct Rgba {
-    Uint8 r, g, b, a;
-};
+using platform::shapes::Rgba;
+using platform::shapes::vertex;
 
 // Sides: the player's units in sky blue under a chevron pointing the way the army marches,
 // the enemy's in amber under a diamond. Shape tells them apart without colour, and neither
@@ -25,9 +25,6 @@ constexpr Rgba kEnemy{255, 170, 30, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kPanel{14, 18, 32, 200};
 
-SDL_Vertex vertex(float wx, float wy, Rgba c) {
-    return SDL_Vertex{{platform::view_x(wx), platform::view_y(wy)}, {c.r, c.g, c.b, c.a}, {0, 0}};
-}
 
 Rgba faded(Rgba c, float alpha) {
     c.a = static_cast<Uint8>(std::clamp(alpha, 0.0f, 1.0f) * static_cast<float>(c.a));
@@ -52,18 +49,7 @@ void box(SDL_Renderer* r, float cx, float cy, float w, float h, Rgba c) {
 }
 
 void disc(SDL_Renderer* r, float cx, float cy, float radius, Rgba c) {
-    constexpr int kSides = 32;
-    SDL_Vertex v[kSides + 1];
-    int idx[kSides * 3];
-    v[0] = vertex(cx, cy, c);
-    for (int i = 0; i < kSides; ++i) {
-        const float a = static_cast<float>(i) * 6.2831853f / kSides;
-        v[i + 1] = vertex(cx + radius * std::cos(a), cy + radius * std::sin(a), c);
-        idx[i * 3] = 0;
-        idx[i * 3 + 1] = i + 1;
-        idx[i * 3 + 2] = (i + 1) % kSides + 1;
-    }
-    SDL_RenderGeometry(r, nullptr, v, kSides + 1, idx, kSides * 3);
+    platform::shapes::disc(r, cx, cy, radius, c, 32);
 }
 
 void ring(SDL_Renderer* r, float cx, float cy, float radius, float width, Rgba c) {

@@ -7,18 +7,14 @@
 #include <string>
 
 #include "platform/sdl/input.h"
+#include "platform/sdl/shapes.h"
 
 namespace rf::platform {
 
 namespace {
 
-struct Rgba {
-    Uint8 r, g, b, a;
-};
-
-SDL_Vertex vertex(float wx, float wy, Rgba c) {
-    return SDL_Vertex{{view_x(wx), view_y(wy)}, {c.r, c.g, c.b, c.a}, {0, 0}};
-}
+using shapes::Rgba;
+using shapes::vertex;
 
 // A rectangle in world units (centre and size) with a colour at its top and one at its bottom.
 void fill_box(SDL_Renderer* r, float cx, float cy, float w, float h, Rgba top, Rgba bottom) {
@@ -35,18 +31,7 @@ void fill_box(SDL_Renderer* r, const AdButton& b, Rgba c) {
 }
 
 void fill_circle(SDL_Renderer* r, float cx, float cy, float radius, Rgba c) {
-    constexpr int kSides = 48;
-    SDL_Vertex v[kSides + 1];
-    int idx[kSides * 3];
-    v[0] = vertex(cx, cy, c);
-    for (int i = 0; i < kSides; ++i) {
-        const float a = static_cast<float>(i) * 6.2831853f / kSides;
-        v[i + 1] = vertex(cx + radius * std::cos(a), cy + radius * std::sin(a), c);
-        idx[i * 3] = 0;
-        idx[i * 3 + 1] = i + 1;
-        idx[i * 3 + 2] = (i + 1) % kSides + 1;
-    }
-    SDL_RenderGeometry(r, nullptr, v, kSides + 1, idx, kSides * 3);
+    shapes::disc(r, cx, cy, radius, c, 48);
 }
 
 // A bar from (x0, y0) to (x1, y1), `width` across.
